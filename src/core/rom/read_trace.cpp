@@ -2,23 +2,43 @@
 
 namespace talvek {
 
-thread_local ReadTrace *ReadTrace::active_ = nullptr;
-thread_local int ReadTrace::labelDepth_ = 0;
+namespace {
 
-ReadTrace::ReadTrace() : previous_(active_)
+constinit thread_local ReadTrace *active = nullptr;
+constinit thread_local int labelDepth = 0;
+
+} // namespace
+
+ReadTrace::ReadTrace() : previous_(active)
 {
-    active_ = this;
+    active = this;
 }
 
 ReadTrace::~ReadTrace()
 {
-    active_ = previous_;
+    active = previous_;
 }
 
 void ReadTrace::mark(std::string_view key, int index)
 {
-    if (active_ != nullptr)
-        active_->current_ = &active_->reads_[{std::string(key), index}];
+    if (active != nullptr)
+        active->current_ = &active->reads_[{std::string(key), index}];
+}
+
+void ReadTrace::noteRead(std::int64_t bufferIndex)
+{
+    if (active != nullptr && active->current_ != nullptr && labelDepth == 0)
+        active->current_->push_back(bufferIndex);
+}
+
+LabelReads::LabelReads()
+{
+    ++labelDepth;
+}
+
+LabelReads::~LabelReads()
+{
+    --labelDepth;
 }
 
 } // namespace talvek
