@@ -6,6 +6,8 @@
 #include <QDialog>
 
 #include "app/editor_context.h"
+#include "app/opens_at_record.h"
+#include "search/cross_references.h"
 #include "editors/added_effect_controls.h"
 
 class QCheckBox;
@@ -17,11 +19,12 @@ class CWeapon;
 namespace talvek {
 
 // "Weapon Editor": the 64 weapon records with their added effects, cast spells and battle palettes.
-class CWeapon : public QDialog {
+class CWeapon : public QDialog, public OpensAtRecord {
     Q_OBJECT
 public:
     explicit CWeapon(const EditorContext &context, QWidget *parent = nullptr);
     ~CWeapon() override;
+    void openAt(const EditorTarget &target) override;
 
     static constexpr char kInvalidAiRecordMessage[] = "An invalid argument was encountered.";
 
@@ -31,6 +34,8 @@ private:
     void changePalette();
     void editColor(int color);
     void save();
+    // Writes the fields on screen into record i of image.
+    void storeFields(RomImage &image, int i) const;
     [[nodiscard]] int selectedRecord() const;
 
     std::unique_ptr<Ui::CWeapon> ui;
@@ -39,6 +44,8 @@ private:
     std::array<QCheckBox *, 8> raceChecks_{};
     std::unique_ptr<AddedEffectControls> addedEffect_;
     int palette_ = 0;
+    CrossReferences refs_;
+    class WhereUsedList *whereUsed_ = nullptr;
 };
 
 } // namespace talvek
