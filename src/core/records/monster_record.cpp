@@ -108,6 +108,16 @@ int usersOfSpoilsSet(const RomImage &image, int set)
     return users;
 }
 
+int usersOfGilAmount(const RomImage &image, int amount)
+{
+    int users = 0;
+    for (int i = 0; i < kSpoilsSetCount * kDropsPerSet; ++i) {
+        const std::uint8_t byte = image.game(kSpoilsSets + i);
+        users += byte >= 0xC0 && (byte & 0x0F) == amount;
+    }
+    return users;
+}
+
 void readValues(const RomImage &image, MonsterForm &form)
 {
     if (form.hpIndex)

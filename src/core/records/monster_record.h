@@ -85,6 +85,8 @@ inline constexpr std::array<std::string_view, kScriptCount> kScriptNames{{
 [[nodiscard]] int usersOf(const RomImage &image, Table table, int entry);
 [[nodiscard]] int usersOfScript(const RomImage &image, int script);
 [[nodiscard]] int usersOfSpoilsSet(const RomImage &image, int set);
+// How many drops of the spoils sets name the gil amount.
+[[nodiscard]] int usersOfGilAmount(const RomImage &image, int amount);
 
 struct Drop {
     bool gil = false;

@@ -14,6 +14,30 @@ int sellPrice(const RomImage &image, int itemId)
     return readU16(image, kSellPrices + 2 * itemId);
 }
 
+namespace {
+
+template <typename Uses>
+int slotsWhere(const RomImage &image, Uses uses)
+{
+    int users = 0;
+    for (int s = 0; s < kRecordCount; ++s)
+        for (int k = 0; k < kSlotCount; ++k)
+            users += uses(image.game(recordOffset(s) + 2 * k), image.game(recordOffset(s) + 2 * k + 1));
+    return users;
+}
+
+} // namespace
+
+int usersOfBuyPrice(const RomImage &image, int entry)
+{
+    return slotsWhere(image, [entry](std::uint8_t, std::uint8_t price) { return price == kPriceCodeBase + entry; });
+}
+
+int usersOfSellPrice(const RomImage &image, int itemId)
+{
+    return slotsWhere(image, [itemId](std::uint8_t item, std::uint8_t) { return item == itemId; });
+}
+
 bool sells(const Slot &slot)
 {
     return slot.itemId.value_or(0) > 0;

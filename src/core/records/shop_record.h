@@ -33,6 +33,9 @@ inline constexpr std::array<std::string_view, kRecordCount> kShopLabels{{
 [[nodiscard]] constexpr std::int64_t recordOffset(int s) { return kTableOffset + kRecordSize * s; }
 [[nodiscard]] int buyPrice(const RomImage &image, int entry);
 [[nodiscard]] int sellPrice(const RomImage &image, int itemId);
+// How many shop slots an edit of a buy price entry or of an item's sell price reaches.
+[[nodiscard]] int usersOfBuyPrice(const RomImage &image, int entry);
+[[nodiscard]] int usersOfSellPrice(const RomImage &image, int itemId);
 
 struct Slot {
     std::optional<int> itemId;     // 0 for an empty slot; none for a byte past the item list, which is kept

@@ -98,6 +98,17 @@ std::optional<bool> changedChecked(const QAbstractButton *box)
     return box->isChecked();
 }
 
+QString usedBy(int users)
+{
+    return QStringLiteral("used by %1").arg(users);
+}
+
+void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf)
+{
+    for (int entry = 0; entry < combo->count(); ++entry)
+        combo->setItemData(entry, combo->itemText(entry) + QStringLiteral(": ") + valueOf(entry), Qt::ToolTipRole);
+}
+
 void selectPosition(QComboBox *combo, std::optional<int> position)
 {
     combo->setCurrentIndex(position && *position < combo->count() ? *position : -1);

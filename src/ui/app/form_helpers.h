@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,11 @@ void setDecimal(QLineEdit *edit, std::int64_t value);
 // changedChecked is the box's state when it differs from the one shown, or nothing.
 void showChecked(QAbstractButton *box, bool checked);
 [[nodiscard]] std::optional<bool> changedChecked(const QAbstractButton *box);
+
+// "used by N": how many records reach a shared value.
+[[nodiscard]] QString usedBy(int users);
+// Shows what each entry of an "Index N" drop-down holds as the entry's tooltip.
+void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf);
 
 // Selects a list position, or nothing when the stored byte has no entry.
 void selectPosition(QComboBox *combo, std::optional<int> position);

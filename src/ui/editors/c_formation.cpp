@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <QStringList>
+
 #include "app/changed_marker.h"
 #include "app/save_note.h"
 #include "app/save_shortcut.h"
@@ -56,6 +58,7 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
         ui->monsterSetCombo->addItem(QStringLiteral("Index %1").arg(m));
     for (int q = 0; q < kQuantitySetCount; ++q)
         ui->quantitySetCombo->addItem(QStringLiteral("Index %1").arg(q));
+    describeSets();
 
     connect(ui->formationList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -143,12 +146,35 @@ void CFormation::showQuantitySet()
 
 void CFormation::updateUsage()
 {
+    // Counted on the choices on screen: a formation moved to another set already counts there.
+    RomImage shown = context_.image;
+    storeFields(shown, selectedFormation());
     const auto monsterSet = form::positionOf(ui->monsterSetCombo);
     const auto quantitySet = form::positionOf(ui->quantitySetCombo);
-    ui->monsterSetUsageLabel->setText(
-        monsterSet ? QStringLiteral("used by %1").arg(usersOfMonsterSet(context_.image, *monsterSet)) : QString());
-    ui->quantitySetUsageLabel->setText(
-        quantitySet ? QStringLiteral("used by %1").arg(usersOfQuantitySet(context_.image, *quantitySet)) : QString());
+    ui->monsterSetUsageLabel->setText(monsterSet ? form::usedBy(usersOfMonsterSet(shown, *monsterSet)) : QString());
+    ui->quantitySetUsageLabel->setText(quantitySet ? form::usedBy(usersOfQuantitySet(shown, *quantitySet)) : QString());
+}
+
+void CFormation::describeSets()
+{
+    form::describeEntries(ui->monsterSetCombo, [this](int set) {
+        FormationForm form;
+        form.monsterSet = set;
+        readMonsterSet(context_.image, form);
+        QStringList monsters;
+        for (const auto &position : form.monsters)
+            monsters << (position ? enemies_[0]->itemText(*position) : QStringLiteral("?"));
+        return monsters.join(QStringLiteral(", "));
+    });
+    form::describeEntries(ui->quantitySetCombo, [this](int set) {
+        FormationForm form;
+        form.quantitySet = set;
+        readQuantitySet(context_.image, form);
+        QStringList counts;
+        for (const Count &count : form.counts)
+            counts << QStringLiteral("%1-%2").arg(count.min).arg(count.max);
+        return counts.join(QStringLiteral(", "));
+    });
 }
 
 void CFormation::showPalettes()
@@ -182,6 +208,7 @@ void CFormation::save()
     const int f = selectedFormation();
     storeFields(context_.image, f);
     saveWholeImage(context_, this);
+    describeSets();
     showFormation(f);
 }
 

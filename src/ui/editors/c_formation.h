@@ -35,6 +35,8 @@ private:
     void showQuantitySet();
     void showPalettes();
     void updateUsage();
+    // What each monster set and quantity set holds, shown as its entry's tooltip.
+    void describeSets();
     void changePalette(int which);
     void editColor(int which, int color);
     void save();

@@ -1,6 +1,9 @@
 #include "c_monster.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include <QStringList>
 
 #include "app/changed_marker.h"
 #include "app/save_note.h"
@@ -59,11 +62,6 @@ std::optional<std::uint8_t> changedBits(const std::array<QCheckBox *, 8> &checks
     return changed ? std::optional<std::uint8_t>(bitsOf(checks)) : std::nullopt;
 }
 
-QString usage(int users)
-{
-    return QStringLiteral("used by %1").arg(users);
-}
-
 } // namespace
 
 CMonster::CMonster(const EditorContext &context, QWidget *parent)
@@ -89,7 +87,10 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
     for (int i = 0; i < kDropsPerSet; ++i)
         drops_[static_cast<std::size_t>(i)] = {child<QComboBox>(this, QStringLiteral("drop%1Combo").arg(i + 1)),
                                                child<QCheckBox>(this, QStringLiteral("drop%1GilCheck").arg(i + 1)),
-                                               child<QLineEdit>(this, QStringLiteral("drop%1GilEdit").arg(i + 1))};
+                                               child<QLineEdit>(this, QStringLiteral("drop%1GilEdit").arg(i + 1)),
+                                               child<QLabel>(this, QStringLiteral("drop%1UsageLabel").arg(i + 1))};
+    // The gil rows' "used by" column keeps its width while no row shows gil, so the group does not jump.
+    ui->spoilsLayout->setColumnMinimumWidth(3, fontMetrics().horizontalAdvance(form::usedBy(88)));
     for (auto *edit : {ui->hpEdit, ui->mpEdit})
         form::makeDigitsOnly(edit, 5);
     for (auto *edit : {ui->hitsEdit, ui->blocksEdit, ui->magDefEdit, ui->accuracyEdit, ui->evadeEdit, ui->magEvaEdit,
@@ -136,14 +137,21 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
         updateUsage();
     });
     for (int i = 0; i < kDropsPerSet; ++i) {
-        connect(drops_[static_cast<std::size_t>(i)].gil, &QCheckBox::clicked, this, [this, i] { switchDropRow(i); });
-        connect(drops_[static_cast<std::size_t>(i)].combo, &QComboBox::activated, this, [this, i] { dropChosen(i); });
+        connect(drops_[static_cast<std::size_t>(i)].gil, &QCheckBox::clicked, this, [this, i] {
+            switchDropRow(i);
+            updateUsage();
+        });
+        connect(drops_[static_cast<std::size_t>(i)].combo, &QComboBox::activated, this, [this, i] {
+            dropChosen(i);
+            updateUsage();
+        });
     }
     connect(ui->saveButton, &QPushButton::clicked, this, &CMonster::save);
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
     addRecordOffsetLabel(
         ui->monsterList, [this](int row) { return monster::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
+    describeIndexes();
     refs_ = CrossReferences::build(context_.image, context_.table);
     whereUsed_ = WhereUsedList::addTo(this, ui->monsterList, context_, [this](RomImage &image) { storeFields(image, selectedMonster()); });
     ui->monsterList->setCurrentRow(0);
@@ -196,6 +204,7 @@ void CMonster::showMonster(int m)
     showValues();
     setUpAttacks();
     showDrops();
+    updateUsage();
     if (whereUsed_)
         whereUsed_->showPlaces(refs_.usesOfMonster(m), ui->monsterList->item(m)->text());
     if (changedMarker_)
@@ -273,6 +282,7 @@ void CMonster::fillDropRow(int index, bool gil, int selection)
     if (gil)
         form::setDecimal(row.amount, readU16(context_.image, kGilAmounts + 2 * selection));
     row.amount->setVisible(gil);
+    row.users->setVisible(gil);
 }
 
 void CMonster::dropChosen(int index)
@@ -301,11 +311,13 @@ void CMonster::switchDropRow(int row)
 
 void CMonster::updateUsage()
 {
+    // Counted on the choices on screen: a monster moved to another index already counts there.
+    RomImage shown = context_.image;
+    storeFields(shown, selectedMonster());
     const MonsterForm form = indexesShown();
-    auto showUsers = [](QLabel *label, std::optional<int> users) { label->setText(users ? usage(*users) : QString()); };
-    const RomImage &image = context_.image;
-    showUsers(ui->hpUsageLabel, form.hpIndex ? std::optional<int>(usersOf(image, Table::HpMp, *form.hpIndex)) : std::nullopt);
-    showUsers(ui->mpUsageLabel, form.mpIndex ? std::optional<int>(usersOf(image, Table::HpMp, *form.mpIndex)) : std::nullopt);
+    auto showUsers = [](QLabel *label, std::optional<int> users) { label->setText(users ? form::usedBy(*users) : QString()); };
+    showUsers(ui->hpUsageLabel, form.hpIndex ? std::optional<int>(usersOf(shown, Table::HpMp, *form.hpIndex)) : std::nullopt);
+    showUsers(ui->mpUsageLabel, form.mpIndex ? std::optional<int>(usersOf(shown, Table::HpMp, *form.mpIndex)) : std::nullopt);
     const std::pair<QLabel *, Nibble> nibbleLabels[] = {
         {ui->hitsUsageLabel, Hits},         {ui->blocksUsageLabel, Blocks},     {ui->magDefUsageLabel, MagDef},
         {ui->accuracyUsageLabel, Accuracy}, {ui->evadeUsageLabel, Evade},       {ui->magEvaUsageLabel, MagEva},
@@ -313,12 +325,70 @@ void CMonster::updateUsage()
         {ui->raceUsageLabel, Race},         {ui->resistUsageLabel, Resist},     {ui->absorbUsageLabel, Absorb},
         {ui->weaknessUsageLabel, Weakness}, {ui->addedEffectUsageLabel, Effect}};
     for (const auto &[label, field] : nibbleLabels)
-        showUsers(label, usersOf(image, tableOf(field), form.nibbles[static_cast<std::size_t>(field)]));
+        showUsers(label, usersOf(shown, tableOf(field), form.nibbles[static_cast<std::size_t>(field)]));
     showUsers(ui->aiUsageLabel, form.aiEntry.value_or(0) > 0
-                                    ? std::optional<int>(usersOfScript(image, *form.aiEntry - 1))
+                                    ? std::optional<int>(usersOfScript(shown, *form.aiEntry - 1))
                                     : std::nullopt);
     showUsers(ui->spoilsUsageLabel,
-              form.spoilsSet ? std::optional<int>(usersOfSpoilsSet(image, *form.spoilsSet)) : std::nullopt);
+              form.spoilsSet ? std::optional<int>(usersOfSpoilsSet(shown, *form.spoilsSet)) : std::nullopt);
+    for (const DropRow &row : drops_) {
+        const bool gil = form.spoilsSet && row.gil->isChecked() && row.combo->currentIndex() >= 0;
+        showUsers(row.users, gil ? std::optional<int>(usersOfGilAmount(shown, row.combo->currentIndex())) : std::nullopt);
+    }
+}
+
+void CMonster::describeIndexes()
+{
+    const RomImage &image = context_.image;
+    auto hpMpValue = [&image](int entry) { return QString::number(readU16(image, kHpMpValues + 2 * entry)); };
+    form::describeEntries(ui->hpIndexCombo, hpMpValue);
+    form::describeEntries(ui->mpIndexCombo, hpMpValue);
+
+    // One entry of every small table at a time, read as the editor reads a record's values.
+    auto valuesAt = [&image](int entry) {
+        MonsterForm form;
+        form.nibbles.fill(entry);
+        readValues(image, form);
+        return form;
+    };
+    auto bitNames = [this](std::size_t set, std::uint8_t bits) {
+        QStringList names;
+        for (std::size_t bit = 0; bit < 8; ++bit)
+            if (bits & (1u << bit))
+                names << bitChecks_[set][bit]->text();
+        return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    };
+    const std::pair<Nibble, Typed MonsterForm::*> numbers[] = {
+        {Hits, &MonsterForm::hits},         {Blocks, &MonsterForm::blocks},   {MagDef, &MonsterForm::magDef},
+        {Accuracy, &MonsterForm::accuracy}, {Evade, &MonsterForm::evade},     {MagEva, &MonsterForm::magEva},
+        {Strength, &MonsterForm::strength}, {Defense, &MonsterForm::defense}, {Morale, &MonsterForm::morale}};
+    for (const auto &[field, value] : numbers)
+        form::describeEntries(nibbleCombos_[field], [&valuesAt, value = value](int entry) {
+            return QString::number((valuesAt(entry).*value).value_or(0));
+        });
+    const std::tuple<Nibble, std::size_t, std::optional<std::uint8_t> MonsterForm::*> bitSets[] = {
+        {Race, 0, &MonsterForm::race}, {Resist, 1, &MonsterForm::resist},
+        {Absorb, 2, &MonsterForm::absorb}, {Weakness, 3, &MonsterForm::weakness}};
+    for (const auto &[field, set, bits] : bitSets)
+        form::describeEntries(nibbleCombos_[field], [&valuesAt, &bitNames, set = set, bits = bits](int entry) {
+            return bitNames(set, (valuesAt(entry).*bits).value_or(0));
+        });
+    form::describeEntries(nibbleCombos_[Effect], [&valuesAt, &image](int entry) {
+        const auto effect = valuesAt(entry).addedEffect;
+        return effect ? form::fromUtf8(std::string(kAddedEffectLabels[static_cast<std::size_t>(*effect)]))
+                      : QStringLiteral("byte %1").arg(form::hex(image.game(kAddedEffects + entry)));
+    });
+    form::describeEntries(ui->spoilsSetCombo, [this, &image](int set) {
+        MonsterForm form;
+        form.spoilsSet = set;
+        readDrops(image, form);
+        QStringList drops;
+        for (const Drop &drop : form.drops)
+            drops << (drop.gil ? QStringLiteral("%1 gil").arg(drop.gilAmount.value_or(0))
+                               : drop.selection < static_cast<int>(items_.size()) ? form::fromUtf8(items_[static_cast<std::size_t>(drop.selection)])
+                                                                                  : QStringLiteral("item %1").arg(drop.selection));
+        return drops.join(QStringLiteral(", "));
+    });
 }
 
 void CMonster::save()
@@ -327,6 +397,7 @@ void CMonster::save()
     storeFields(context_.image, m);
     saveWholeImage(context_, this);
     refs_ = CrossReferences::build(context_.image, context_.table);
+    describeIndexes();
     showMonster(m);
 }
 

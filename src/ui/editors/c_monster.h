@@ -39,6 +39,7 @@ private:
         QComboBox *combo;
         QCheckBox *gil;
         QLineEdit *amount;
+        QLabel *users; // of the gil amount
     };
     enum class RowList { None, Items, Gil };
 
@@ -51,6 +52,8 @@ private:
     void switchDropRow(int row);
     void dropChosen(int row);
     void updateUsage();
+    // What each "Index N" entry holds, shown as its tooltip.
+    void describeIndexes();
     void save();
     // Writes the fields on screen into monster m of image.
     void storeFields(RomImage &image, int m) const;

@@ -1,6 +1,7 @@
 #include "c_shop.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include "app/changed_marker.h"
 #include "app/save_note.h"
@@ -24,8 +25,13 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
         slots_[static_cast<std::size_t>(k)] = {findChild<QComboBox *>(QStringLiteral("item%1Combo").arg(n)),
                                                findChild<QComboBox *>(QStringLiteral("price%1Combo").arg(n)),
                                                findChild<QLineEdit *>(QStringLiteral("buy%1Edit").arg(n)),
-                                               findChild<QLineEdit *>(QStringLiteral("sell%1Edit").arg(n))};
+                                               findChild<QLineEdit *>(QStringLiteral("sell%1Edit").arg(n)),
+                                               findChild<QLabel *>(QStringLiteral("buy%1UsageLabel").arg(n)),
+                                               findChild<QLabel *>(QStringLiteral("sell%1UsageLabel").arg(n))};
     }
+    // The "used by" columns keep their width while a slot shows none.
+    for (int column : {4, 6})
+        ui->slotLayout->setColumnMinimumWidth(column, fontMetrics().horizontalAdvance(form::usedBy(888)));
     for (auto label : shop::kShopLabels)
         ui->shopList->addItem(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
     for (std::size_t k = 0; k < slots_.size(); ++k) {
@@ -40,6 +46,7 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
         connect(slot.item, &QComboBox::activated, this, [this, k](int position) { itemChosen(k, position); });
         connect(slot.price, &QComboBox::activated, this, [this, slot](int entry) {
             form::setDecimal(slot.buy, shop::buyPrice(context_.image, entry));
+            updateUsage();
         });
     }
     fillPrices();
@@ -109,6 +116,7 @@ void CShop::showShop(int s)
         form::setDecimal(slots_[k].buy, slot.buy.value_or(0));
         showSellPrice(k);
     }
+    updateUsage();
     showWhereUsed();
     if (changedMarker_)
         changedMarker_->rebase();
@@ -126,6 +134,18 @@ void CShop::showSellPrice(std::size_t k)
         slot.sell->clear();
 }
 
+void CShop::updateUsage()
+{
+    RomImage shown = context_.image;
+    storeFields(shown, selectedShop());
+    for (const SlotControls &slot : slots_) {
+        const auto entry = form::positionOf(slot.price);
+        slot.buyUsers->setText(entry ? form::usedBy(shop::usersOfBuyPrice(shown, *entry)) : QString());
+        const int id = slot.item->currentIndex();
+        slot.sellUsers->setText(id > 0 ? form::usedBy(shop::usersOfSellPrice(shown, id)) : QString());
+    }
+}
+
 void CShop::itemChosen(std::size_t k, int position)
 {
     // Another item starts at the first price; choosing the item shown changes nothing.
@@ -135,6 +155,7 @@ void CShop::itemChosen(std::size_t k, int position)
     slots_[k].price->setCurrentIndex(0);
     form::setDecimal(slots_[k].buy, shop::buyPrice(context_.image, 0));
     showSellPrice(k);
+    updateUsage();
     whereUsedSlot_ = k;
     showWhereUsed();
 }

@@ -11,6 +11,7 @@
 #include "records/shop_record.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace Ui {
@@ -35,12 +36,16 @@ private:
         QComboBox *price;
         QLineEdit *buy;
         QLineEdit *sell;
+        QLabel *buyUsers;  // shop slots on the same buy price entry
+        QLabel *sellUsers; // shop slots selling the same item
     };
 
     void fillPrices();
     void showShop(int s);
     void itemChosen(std::size_t k, int position);
     void showSellPrice(std::size_t k);
+    // "used by N" of each slot's buy and sell price, counted on the choices on screen.
+    void updateUsage();
     void save();
     // Writes the fields on screen into shop s of image.
     void storeFields(RomImage &image, int s) const;
