@@ -33,6 +33,8 @@ CEmulatorDlg::CEmulatorDlg(UiServices &services, const QString &command, QWidget
     row->addWidget(commandCombo_, 1);
     row->addWidget(browseButton);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Command line of the emulator (%f stands for the ROM file; without it "
                                                 "the file is added at the end):"),

@@ -41,6 +41,7 @@ CHistoryDlg::CHistoryDlg(const SaveState &saves, QWidget *parent)
     splitter->setStretchFactor(1, 2);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(revertButton_, QDialogButtonBox::ActionRole);
+    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("closeButton"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     layout->addWidget(statusLabel_);

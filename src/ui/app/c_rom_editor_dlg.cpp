@@ -40,6 +40,7 @@
 #include "rom/emulator_command.h"
 #include "rom/rom_file.h"
 #include "app/resource_loader.h"
+#include "app/tab_order.h"
 #include "ui_c_rom_editor_dlg.h"
 
 namespace talvek {
@@ -70,6 +71,10 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    // Tab reads the buttons row by row, as they stand.
+    chainTabOrder(this, {"armorEditorButton", "characterEditorButton", "fontEditorButton", "checkVersionButton",
+                         "formationEditorButton", "monsterEditorButton", "shopEditorButton", "aboutButton",
+                         "spellsEditorButton", "textEditorButton", "weaponEditorButton", "exitButton"});
 
     auto *menuBar = new QMenuBar(this);
     auto *fileMenu = menuBar->addMenu(QStringLiteral("&File"));

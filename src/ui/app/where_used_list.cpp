@@ -35,6 +35,13 @@ WhereUsedList *WhereUsedList::addTo(QDialog *editor, QWidget *recordList, const 
     recordList->parentWidget()->layout()->replaceWidget(recordList, column, Qt::FindChildrenRecursively);
     columnLayout->addWidget(recordList, 1);
     columnLayout->addWidget(list);
+    // Tab reaches it on the bottom row, with the buttons beside it: after the fields, before Save.
+    if (auto *save = editor->findChild<QWidget *>(QStringLiteral("saveButton"))) {
+        QWidget *before = save->previousInFocusChain();
+        while (before != save && before->focusPolicy() == Qt::NoFocus) // setTabOrder ignores those
+            before = before->previousInFocusChain();
+        QWidget::setTabOrder(before, list->list_);
+    }
     connect(list, &WhereUsedList::placeChosen, editor, [editor, context, storeFields](const Place &place) {
         goToPlace(context, editor, place, fieldsDifferFromImage(context.image, storeFields));
     });
