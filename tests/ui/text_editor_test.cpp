@@ -43,6 +43,21 @@ TEST_F(TextEditorTest, OpensOnItemsEntryZero)
     EXPECT_EQ(find<QLabel>(dialog, "byteCountLabel")->text(), QStringLiteral("5 / 5 bytes"));
 }
 
+TEST_F(TextEditorTest, WindowGrowsForTheDialogueBoxAndShrinksBack)
+{
+    openSample();
+    CText dialog(context());
+    dialog.show();
+    const QSize withName = dialog.size();
+    selectGroup(dialog, 11);
+    EXPECT_GT(dialog.height(), withName.height());
+    dialog.resize(dialog.width() + 40, dialog.height()); // the user widens it
+    const int widened = dialog.width();
+    selectGroup(dialog, 0);
+    EXPECT_EQ(dialog.height(), withName.height());
+    EXPECT_EQ(dialog.width(), widened) << "the width the user gave it stays";
+}
+
 TEST_F(TextEditorTest, MiscellaneousCharactersPrologueAndEpilogue)
 {
     openSample();

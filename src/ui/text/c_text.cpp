@@ -114,8 +114,16 @@ void CText::fillGroup()
         for (const auto &label : textEntryLabels(context_.image, g, context_.table))
             ui->entryList->addItem(form::fromUtf8(label));
     }
+    const bool boxChanges = ui->dialogueEdit->isVisibleTo(this) != usesDialogueEdit();
     ui->nameEdit->setVisible(!usesDialogueEdit());
     ui->dialogueEdit->setVisible(usesDialogueEdit());
+    if (boxChanges && isVisible()) {
+        // The dialogue box makes the window taller; a one-line name lets it shrink back. The width stays.
+        const int keptWidth = width();
+        layout()->activate();
+        adjustSize();
+        resize(std::max(keptWidth, width()), height());
+    }
     const bool editable = kind != TextGroupKind::Epilogue;
     ui->nameEdit->setEnabled(editable);
     ui->saveButton->setEnabled(editable); // the epilogue has no place in the ROM: nothing to save
