@@ -92,9 +92,14 @@ int main(int argc, char **argv)
     };
     // The armour editor after a Save that had nothing to write shows its note beside Save.
     const auto pressSave = [](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("saveButton"))->click(); };
+    // The weapon editor with a field typed and not saved: "Save" in bold and a "*" in the title.
+    const auto typeAttack = [](QDialog &dialog) {
+        dialog.findChild<QListWidget *>(QStringLiteral("weaponList"))->setCurrentRow(3);
+        dialog.findChild<QLineEdit *>(QStringLiteral("attackPowerEdit"))->setText(QStringLiteral("99"));
+    };
     const std::map<EditorKind, std::function<void(QDialog &)>> preparations{
         {EditorKind::Monster, showRow("monsterList", 19)}, {EditorKind::Shop, showRow("shopList", 9)},
-        {EditorKind::Armor, pressSave}};
+        {EditorKind::Armor, pressSave}, {EditorKind::Weapon, typeAttack}};
     for (const auto &[kind, name] : editors) {
         const auto preparation = preparations.find(kind);
         services.setNextDialogName(QString::fromLatin1(name),
@@ -161,6 +166,7 @@ int main(int argc, char **argv)
     // Bytes in memory not saved yet (an applied patch, a colour square): Exit asks.
     mainWindow.image().bytes()[0x30010] ^= 1;
     mainWindow.updateSaveState();
+    services.save(mainWindow, QStringLiteral("main_window_unsaved"));
     services.setNextName(QStringLiteral("question_save_changes"));
     mainWindow.findChild<QPushButton *>(QStringLiteral("exitButton"))->click(); // answered Cancel
     mainWindow.image().bytes()[0x30010] ^= 1;
