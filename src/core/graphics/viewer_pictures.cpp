@@ -40,4 +40,15 @@ TileBlock characterSpriteBlock(const RomImage &image)
     return {kCharacterSpriteTiles + image.romBase(), 4, 4, 0x40};
 }
 
+TileRun fontRun(const RomImage &image)
+{
+    return {kFontTiles + image.romBase(), 146, 16};
+}
+
+TileRun characterSpriteRun(const RomImage &image)
+{
+    const TileBlock block = characterSpriteBlock(image);
+    return {block.start, block.columns * block.rows, block.columns};
+}
+
 } // namespace talvek

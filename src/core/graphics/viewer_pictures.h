@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tile_canvas.h"
+#include "tile_run.h"
 
 namespace talvek {
 
@@ -23,5 +24,10 @@ inline constexpr int kGraphicViewerPalette = 0x17;
 // The character sprite the character editor hands the graphics viewer: 4 x 4 tiles at 0x1C010, rows 0x40 apart.
 inline constexpr std::int64_t kCharacterSpriteTiles = 0x1C010;
 [[nodiscard]] TileBlock characterSpriteBlock(const RomImage &image);
+
+// The same tiles as runs for PNG export and import: the font's 146 tiles 16 to a row, and the sprite's 16
+// tiles (its rows lie one after another) 4 to a row.
+[[nodiscard]] TileRun fontRun(const RomImage &image);
+[[nodiscard]] TileRun characterSpriteRun(const RomImage &image);
 
 } // namespace talvek
