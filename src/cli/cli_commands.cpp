@@ -11,7 +11,9 @@
 
 #include "rom/data_file_locator.h"
 #include "rom/executable_path.h"
+#include "graphics/battle_palettes.h"
 #include "graphics/png_encoder.h"
+#include "graphics/tile_run.h"
 #include "patch/bps_patch.h"
 #include "patch/ips_patch.h"
 #include "rom/checksum.h"
@@ -157,6 +159,19 @@ void applyBpsPatch(const std::string &romPath, const std::string &patchPath, con
     }
 }
 
+namespace {
+
+NesPalette loadPalette(const Options &options)
+{
+    NesPalette palette;
+    const auto palettePath = locatorFor(options).find(kPaletteFileName);
+    if (!palettePath || !palette.loadFromFile(palettePath->string()))
+        throw CommandError(std::string("cannot read ") + kPaletteFileName + " (use --data DIR)");
+    return palette;
+}
+
+} // namespace
+
 void renderPicture(const Options &options, const std::string &what, const std::string &romPath,
                    const std::string &outPath)
 {
@@ -165,10 +180,7 @@ void renderPicture(const Options &options, const std::string &what, const std::s
     const RomImage image = openRom(romPath);
     if (!image.holdsGameLayout())
         throw CommandError("the image is too small to hold the Final Fantasy II data");
-    NesPalette palette;
-    const auto palettePath = locatorFor(options).find(kPaletteFileName);
-    if (!palettePath || !palette.loadFromFile(palettePath->string()))
-        throw CommandError(std::string("cannot read ") + kPaletteFileName + " (use --data DIR)");
+    const NesPalette palette = loadPalette(options);
     const TileCanvas canvas =
         what == "font" ? fontPicture(image) : blockPicture(image, characterSpriteBlock(image));
     if (!saveRomFile(outPath, encodePng(canvas, palette)))
@@ -401,6 +413,57 @@ void printUses(const Options &options, const std::string &romPath, const std::st
         throw CommandError("unknown kind '" + what + "' (item, ai or monster)");
     for (const Place &place : *places)
         out << describePlace(place) << '\n';
+}
+
+namespace {
+
+// The colours of battle palette P (the image must hold the game's palettes), or nothing without --palette.
+std::optional<TileColors> tileColorsFor(const Options &options, const RomImage &image, const std::string &paletteText)
+{
+    if (paletteText.empty())
+        return std::nullopt;
+    const int number = parseNumber(paletteText, 0, kBattlePaletteCount - 1, "battle palette");
+    if (!image.holdsGameLayout())
+        throw CommandError("the image is too small to hold the battle palettes");
+    return battleTileColors(image, loadPalette(options), number);
+}
+
+// A file offset in decimal, or hexadecimal with 0x.
+std::int64_t parseOffset(const RomImage &image, const std::string &text)
+{
+    return parseNumber(text, 0, static_cast<int>(std::min<std::int64_t>(image.size(), INT32_MAX)) - 1, "offset in the image");
+}
+
+} // namespace
+
+void exportTiles(const Options &options, const TilesArguments &arguments)
+{
+    const RomImage image = openRom(arguments.romPath);
+    const int columns = parseNumber(arguments.columns, 1, kMaxTileColumns, "number of columns");
+    const TileRun run{parseOffset(image, arguments.offset), parseNumber(arguments.count, 1, INT32_MAX, "tile count"), columns};
+    const TileColors colors = tileColorsFor(options, image, arguments.palette).value_or(greyTileColors());
+    try {
+        writeBytes(arguments.pngPath, exportTilesPng(image, run, colors));
+    } catch (const TileImportError &error) {
+        throw CommandError(error.what());
+    }
+}
+
+void importTiles(const Options &options, const TilesArguments &arguments)
+{
+    RomImage image = openRom(arguments.romPath);
+    TileImportRequest request;
+    request.offset = parseOffset(image, arguments.offset);
+    if (!arguments.count.empty())
+        request.count = parseNumber(arguments.count, 1, INT32_MAX, "tile count");
+    request.colors = tileColorsFor(options, image, arguments.palette);
+    const auto png = readWhole(arguments.pngPath);
+    try {
+        applyTileImport(image, importTilesPng(image, png, request));
+    } catch (const TileImportError &error) {
+        throw CommandError(arguments.pngPath + ": " + error.what());
+    }
+    saveWithRestorePoint(options, arguments.outPath.empty() ? arguments.romPath : arguments.outPath, image.bytes());
 }
 
 } // namespace talvek::cli

@@ -51,4 +51,19 @@ void exportRecords(const Options &options, const std::string &romPath, const std
 void importRecords(const Options &options, const std::string &romPath, const std::string &jsonPath,
                    const std::string &outPath);
 
+// tiles export ROM OFFSET COUNT OUT.png [--columns C] [--palette P] and
+// tiles import ROM OFFSET IN.png [--count N] [--palette P] [-o OUT], numbers as typed.
+struct TilesArguments {
+    std::string romPath;
+    std::string offset;
+    std::string count;   // export: required; import: optional
+    std::string pngPath;
+    std::string columns = "16";
+    std::string palette; // empty: grey (export), the picture's own note (import)
+    std::string outPath; // import: empty writes over the ROM
+};
+// A run of tiles as an indexed PNG, and back into the image (saved whole, with a restore point).
+void exportTiles(const Options &options, const TilesArguments &arguments);
+void importTiles(const Options &options, const TilesArguments &arguments);
+
 } // namespace talvek::cli

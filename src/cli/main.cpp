@@ -71,6 +71,26 @@ int main(int argc, char **argv)
     bpsApply->add_option("PATCH", bpsApplyPatch)->required();
     bpsApply->add_option("OUT", bpsOut)->required();
 
+    auto *tilesCommand = app.add_subcommand("tiles", "any run of 2-bit-per-pixel tiles as an indexed PNG, and back");
+    tilesCommand->require_subcommand(1);
+    TilesArguments tilesExportArguments, tilesImportArguments;
+    auto *tilesExport = tilesCommand->add_subcommand("export", "write COUNT tiles from OFFSET as a PNG");
+    tilesExport->add_option("ROM", tilesExportArguments.romPath, "ROM image")->required();
+    tilesExport->add_option("OFFSET", tilesExportArguments.offset, "file offset (decimal, or hexadecimal with 0x)")->required();
+    tilesExport->add_option("COUNT", tilesExportArguments.count, "number of tiles")->required();
+    tilesExport->add_option("OUT", tilesExportArguments.pngPath, "PNG file")->required();
+    tilesExport->add_option("--columns", tilesExportArguments.columns, "tiles per row (default 16)");
+    tilesExport->add_option("--palette", tilesExportArguments.palette, "battle palette number (grey without)");
+    auto *tilesImport = tilesCommand->add_subcommand("import", "write the tiles of a PNG at OFFSET and save ROM");
+    tilesImport->add_option("ROM", tilesImportArguments.romPath, "ROM image")->required();
+    tilesImport->add_option("OFFSET", tilesImportArguments.offset, "file offset (decimal, or hexadecimal with 0x)")->required();
+    tilesImport->add_option("IN", tilesImportArguments.pngPath, "PNG file")->required();
+    tilesImport->add_option("--count", tilesImportArguments.count,
+                            "tiles to write (default: the count the export recorded, else every cell)");
+    tilesImport->add_option("--palette", tilesImportArguments.palette,
+                            "battle palette an RGB picture was coloured with (default: the recorded colours, else grey)");
+    tilesImport->add_option("-o", tilesImportArguments.outPath, "write the result here instead of over ROM");
+
     std::string historyRom;
     auto *history = app.add_subcommand("history", "list the restore points of ROM, oldest first");
     history->add_option("ROM", historyRom, "ROM image")->required();
@@ -83,7 +103,7 @@ int main(int argc, char **argv)
     revert->add_flag("--force", revertForce, "revert even when the ROM was changed outside Talvek");
 
     bool noHistory = false;
-    for (auto *saving : {importCommand, revert})
+    for (auto *saving : {importCommand, revert, tilesImport})
         saving->add_flag("--no-history", noHistory, "record no restore point for this save");
 
     std::string diffBefore, diffAfter;
@@ -138,6 +158,10 @@ int main(int argc, char **argv)
             createBpsPatch(bpsOriginal, bpsModified, bpsPatch);
         else if (*bpsApply)
             applyBpsPatch(bpsRom, bpsApplyPatch, bpsOut);
+        else if (*tilesExport)
+            exportTiles(options, tilesExportArguments);
+        else if (*tilesImport)
+            importTiles(options, tilesImportArguments);
         else if (*render)
             renderPicture(options, renderWhat, renderRom, renderOut);
         else if (*exportCommand)

@@ -161,6 +161,49 @@ TEST(CliRender, FontAndSpritePictures)
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
 }
 
+TEST(CliTiles, ExportImportRoundTripAnEditAndRefusals)
+{
+    test::TempDir dir;
+    const auto sample = test::sampleBytes(SampleKind::Combo);
+    const auto rom = dir.write("rom.nes", sample);
+    const auto png = dir.file("run.png");
+    // Font tiles of the combo cart's FF2 half, with a battle palette, 10 to a row (a partial last row).
+    ASSERT_EQ(cli("tiles export " + quoted(rom) + " 0x64A10 146 " + quoted(png) + " --columns 10 --palette 3").status, 0);
+    const auto exported = test::readFile(png);
+    EXPECT_EQ(exported[25], 3) << "palette-indexed";
+    EXPECT_EQ(exported[24], 2) << "two bits per pixel";
+    ASSERT_EQ(cli("tiles import " + quoted(rom) + " 0x64A10 " + quoted(png) + " --no-history").status, 0);
+    EXPECT_EQ(test::readFile(rom), sample) << "export then import changes no byte";
+
+    // The same picture written elsewhere: the tiles land there, nothing else moves, OUT gets the result.
+    const auto out = dir.file("out.nes");
+    ASSERT_EQ(cli("tiles import " + quoted(rom) + " 4096 " + quoted(png) + " -o " + quoted(out)).status, 0);
+    auto expected = sample;
+    std::copy(sample.begin() + 0x64A10, sample.begin() + 0x64A10 + 146 * 16, expected.begin() + 4096);
+    EXPECT_EQ(test::readFile(out), expected);
+    // --count writes fewer tiles.
+    ASSERT_EQ(cli("tiles import " + quoted(rom) + " 4096 " + quoted(png) + " --count 3 -o " + quoted(out)).status, 0);
+    expected = sample;
+    std::copy(sample.begin() + 0x64A10, sample.begin() + 0x64A10 + 3 * 16, expected.begin() + 4096);
+    EXPECT_EQ(test::readFile(out), expected);
+
+    const std::string refusals[] = {
+        "tiles import " + quoted(rom) + " 0x7FFF0 " + quoted(png),                              // runs past the end
+        "tiles import " + quoted(rom) + " 0 " + quoted(dir.write("junk.png", {1, 2, 3})),      // not a PNG
+        "tiles import " + quoted(rom) + " 0 " + quoted(png) + " --count 151",                  // more than its cells
+        "tiles export " + quoted(rom) + " 0x7FFF8 2 " + quoted(dir.file("x.png")),             // runs past the end
+        "tiles export " + quoted(rom) + " 0 2 " + quoted(dir.file("x.png")) + " --columns 257",
+        "tiles export " + quoted(rom) + " 0 2 " + quoted(dir.file("x.png")) + " --palette 128",
+    };
+    for (const auto &arguments : refusals) {
+        const auto run = cli(arguments);
+        EXPECT_NE(run.status, 0) << arguments;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_EQ(test::readFile(rom), sample) << "no refusal wrote a byte";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
+}
+
 TEST(CliText, GroupsEntriesAndOneEntry)
 {
     test::TempDir dir;
