@@ -118,7 +118,7 @@ void openGraphic(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        CGraphic viewer(f.image, f.palette, f.services, characterSpriteBlock(f.image), 0);
+        CGraphic viewer(f.context(), characterSpriteBlock(f.image), 0);
         benchmark::DoNotOptimize(viewer.findChild<QWidget *>(QStringLiteral("pictureView")));
     }
 }

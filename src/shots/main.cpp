@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     if (const auto palettePath = dataFiles.find(kPaletteFileName))
         palette.loadFromFile(palettePath->string());
     {
-        CGraphic viewer(mainWindow.image(), palette, services, characterSpriteBlock(mainWindow.image()), 0);
+        CGraphic viewer(mainWindow.editorContext(), characterSpriteBlock(mainWindow.image()), 0);
         services.setNextName(QStringLiteral("graphics_editor"));
         services.runDialog(viewer);
         viewer.findChild<QComboBox *>(QStringLiteral("zoomCombo"))->setCurrentIndex(2);

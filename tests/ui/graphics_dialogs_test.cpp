@@ -133,7 +133,7 @@ TEST_F(GraphicsDialogsTest, GraphicViewerCaptionsByCallerKind)
     const std::pair<int, const char *> cases[] = {
         {0, "Character Editor"}, {1, "Monster Editor"}, {2, "Spells Editor"}, {3, "Weapons Editor"}, {7, ""}};
     for (const auto &[kind, caption] : cases) {
-        CGraphic viewer(image, palette, services, characterSpriteBlock(image), kind);
+        CGraphic viewer(context(), characterSpriteBlock(image), kind);
         EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Graphics Editor"));
         EXPECT_EQ(find<QGroupBox>(viewer, "pictureGroup")->title(), QString::fromLatin1(caption));
     }
@@ -142,13 +142,69 @@ TEST_F(GraphicsDialogsTest, GraphicViewerCaptionsByCallerKind)
 TEST_F(GraphicsDialogsTest, GraphicViewerReadsItsPaletteWhenItOpens)
 {
     openSample();
-    CGraphic viewer(image, palette, services, characterSpriteBlock(image), 0);
+    CGraphic viewer(context(), characterSpriteBlock(image), 0);
     const QRgb before = find<TileCanvasView>(viewer, "pictureView")->currentImage().color(1);
     image.setGame(0x1727, 0x30); // palette 0x17, colour 1, changed while the viewer is open
     EXPECT_EQ(find<TileCanvasView>(viewer, "pictureView")->currentImage().color(1), before);
     click(viewer, "saveButton");
     EXPECT_EQ(services.messages.back().text, "OMG! CORRUPT ROM! DIE DIE DIE DIE DIE DIE!!1!1!!1!!1one");
     EXPECT_EQ(savedFile(), test::sampleBytes());
+}
+
+// Export PNG then Import PNG of the same file writes nothing; an edited pixel comes back as its two bits,
+// after a question, through the one save; a picture of the wrong size is refused with nothing written.
+TEST_F(GraphicsDialogsTest, ViewersExportAndImportTheirTilesAsPng)
+{
+    openSample();
+    CFontDlg font(context());
+    services.fileAnswers = {QString::fromStdString(dir.file("typed-without-extension"))};
+    click(font, "exportPngButton");
+    ASSERT_EQ(services.suggestedPaths.size(), 1u);
+    EXPECT_EQ(services.suggestedPaths[0], QString::fromStdString(dir.file("rom-font.png")));
+    const auto fontPng = test::readFile(dir.file("typed-without-extension.png"));
+    ASSERT_FALSE(fontPng.empty());
+    services.fileAnswers = {QString::fromStdString(dir.file("typed-without-extension.png"))};
+    click(font, "importPngButton");
+    EXPECT_EQ(services.messages.back().text, "The picture changes no tile: nothing to write.");
+    EXPECT_TRUE(services.questions.empty());
+
+    // The sprite viewer's PNG, one pixel edited by a pixel editor (re-saved by Qt as 32-bit RGBA).
+    CGraphic sprite(context(), characterSpriteBlock(image), 0);
+    const auto spritePath = QString::fromStdString(dir.file("sprite.png"));
+    services.fileAnswers = {spritePath};
+    click(sprite, "exportPngButton");
+    QImage edited(spritePath);
+    ASSERT_EQ(edited.size(), QSize(32, 32));
+    ASSERT_EQ(edited.format(), QImage::Format_Indexed8);
+    const int value = (edited.pixelIndex(9, 2) + 1) % 4; // tile 1, row 2, bit 6
+    const QRgb newColor = edited.color(value);
+    edited = edited.convertToFormat(QImage::Format_ARGB32);
+    edited.setPixel(9, 2, newColor);
+    ASSERT_TRUE(edited.save(spritePath));
+
+    services.fileAnswers = {spritePath};
+    services.yesNoAnswers = {false};
+    click(sprite, "importPngButton");
+    ASSERT_EQ(services.questions.size(), 1u);
+    EXPECT_EQ(services.questions[0].text, "The picture changes 1 of the 16 tiles. Write them to the ROM?");
+    EXPECT_EQ(image.bytes(), test::sampleBytes()) << "No writes nothing";
+
+    services.fileAnswers = {spritePath};
+    services.yesNoAnswers = {true};
+    click(sprite, "importPngButton");
+    auto expected = test::sampleBytes();
+    const std::size_t row = 0x1C010 + 16 + 2;
+    expected[row] = static_cast<std::uint8_t>((expected[row] & ~0x40) | ((value & 1) << 6));
+    expected[row + 8] = static_cast<std::uint8_t>((expected[row + 8] & ~0x40) | ((value >> 1) << 6));
+    EXPECT_EQ(image.bytes(), expected);
+    EXPECT_EQ(savedFile(), expected) << "saved whole";
+
+    // The font's picture is not the sprite's size.
+    services.fileAnswers = {QString::fromStdString(dir.file("typed-without-extension.png"))};
+    click(sprite, "importPngButton");
+    EXPECT_EQ(services.messages.back().text,
+              "The picture was not imported: the picture is 128 x 80 pixels; these tiles need 32 x 32.");
+    EXPECT_EQ(savedFile(), expected);
 }
 
 TEST_F(GraphicsDialogsTest, PaletteRedMeansRedInFillsAndInBitmaps)

@@ -164,9 +164,9 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
     EXPECT_EQ(tabOrder(*window->findWindow()), (Names{"searchEdit", "resultList"}));
     window->findWindow()->close();
     CFontDlg font(context());
-    EXPECT_EQ(tabOrder(font), (Names{"zoomCombo", "saveButton", "exitButton"}));
-    CGraphic graphic(image, palette, services, characterSpriteBlock(image), 0);
-    EXPECT_EQ(tabOrder(graphic), (Names{"zoomCombo", "saveButton", "exitButton"}));
+    EXPECT_EQ(tabOrder(font), (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
+    CGraphic graphic(context(), characterSpriteBlock(image), 0);
+    EXPECT_EQ(tabOrder(graphic), (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
     CNESColor colors(palette, 0x21);
     EXPECT_EQ(tabOrder(colors), (Names{"okButton"}));
     CBattlePalettes palettes(image, palette, 0x2A);

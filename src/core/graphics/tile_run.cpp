@@ -96,7 +96,12 @@ TileColors greyTileColors()
 TileColors battleTileColors(const RomImage &image, const NesPalette &palette, int paletteNumber)
 {
     const auto colors = readBattlePalette(image, paletteNumber);
-    return {palette.rgb(0x0F), palette.rgb(colors[0]), palette.rgb(colors[1]), palette.rgb(colors[2])};
+    return nesTileColors(palette, {0x0F, colors[0], colors[1], colors[2]});
+}
+
+TileColors nesTileColors(const NesPalette &palette, const std::array<std::uint8_t, 4> &colorBytes)
+{
+    return {palette.rgb(colorBytes[0]), palette.rgb(colorBytes[1]), palette.rgb(colorBytes[2]), palette.rgb(colorBytes[3])};
 }
 
 IndexedPicture tilesToPicture(const RomImage &image, const TileRun &run, const TileColors &colors)

@@ -37,6 +37,8 @@ using TileColors = std::array<RgbColor, 4>;
 // (NES colour 0x0F, then the palette's three colours).
 [[nodiscard]] TileColors greyTileColors();
 [[nodiscard]] TileColors battleTileColors(const RomImage &image, const NesPalette &palette, int paletteNumber);
+// The colours of four NES colour bytes, as the viewers show their tiles.
+[[nodiscard]] TileColors nesTileColors(const NesPalette &palette, const std::array<std::uint8_t, 4> &colorBytes);
 
 // The run as an indexed picture: each pixel's index is the tile's 2-bit value, cells past the count index 0,
 // and a tEXt note "offset=0x... count=N columns=C colors=RRGGBB,RRGGBB,RRGGBB,RRGGBB".

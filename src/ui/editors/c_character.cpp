@@ -203,9 +203,8 @@ void CCharacter::storeFields(RomImage &image, int i) const
 
 void CCharacter::editSprite()
 {
-    // The same 4 x 4 block whichever character is selected; the viewer only reads.
-    CGraphic viewer(context_.image, context_.palette, context_.services, characterSpriteBlock(context_.image),
-                    kCharacterEditorCaller, this);
+    // The same 4 x 4 block whichever character is selected; Import PNG in the viewer saves the image itself.
+    CGraphic viewer(context_, characterSpriteBlock(context_.image), kCharacterEditorCaller, this);
     context_.services.runDialog(viewer);
 }
 

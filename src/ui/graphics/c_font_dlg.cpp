@@ -4,6 +4,7 @@
 
 #include "app/save_shortcut.h"
 #include "app/ui_services.h"
+#include "graphics/tile_png_transfer.h"
 #include "graphics/viewer_pictures.h"
 #include "ui_c_font_dlg.h"
 
@@ -26,6 +27,15 @@ CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
     connect(ui->saveButton, &QPushButton::clicked, this,
             [this] { context_.services.showMessage(this, QString::fromUtf8(kViewerSaveMessage)); });
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    // The PNG holds the tiles in the colours on screen.
+    const auto colors = [this] { return nesTileColors(context_.palette, fontPicture(context_.image).colorSlots); };
+    connect(ui->exportPngButton, &QPushButton::clicked, this, [this, colors] {
+        exportTilesToPng(context_, this, fontRun(context_.image), colors(), QStringLiteral("font"));
+    });
+    connect(ui->importPngButton, &QPushButton::clicked, this, [this, colors] {
+        if (importTilesFromPng(context_, this, fontRun(context_.image), colors(), true))
+            ui->pictureView->update();
+    });
     addSaveShortcut(this, ui->saveButton, nullptr);
 }
 

@@ -2,35 +2,49 @@
 
 #include <QComboBox>
 
+#include "app/editor_context.h"
 #include "app/save_shortcut.h"
 #include "app/ui_services.h"
 #include "graphics/c_font_dlg.h"
+#include "graphics/tile_png_transfer.h"
 #include "graphics/viewer_pictures.h"
 #include "ui_c_graphic.h"
 
 namespace talvek {
 
-CGraphic::CGraphic(const RomImage &image, const NesPalette &palette, UiServices &services, TileBlock block,
-                   int callerKind, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CGraphic>()), services_(services),
-      colorSlots_(blockPictureSlots(image)) // read once, when the viewer opens
+CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::CGraphic>()), context_(context),
+      colorSlots_(blockPictureSlots(context.image)) // read once, when the viewer opens
 {
+    const RomImage &image = context_.image;
     ui->setupUi(this);
     ui->pictureGroup->setTitle(captionForCaller(callerKind));
     // More than 16 x 16 tiles would not fit the 128 x 128 picture.
     block.columns = std::clamp(block.columns, 0, 16);
     block.rows = std::clamp(block.rows, 0, 16);
-    ui->pictureView->setSource(&palette, [&image, block, this] { return blockPicture(image, block, colorSlots_); });
+    ui->pictureView->setSource(&context_.palette, [&image, block, this] { return blockPicture(image, block, colorSlots_); });
     ui->pictureView->setZoom(1);
     connect(ui->zoomCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         ui->pictureView->setZoom(index + 1);
         adjustSize();
     });
     connect(ui->pictureView, &TileCanvasView::pictureFailed, this,
-            [this] { services_.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); }, Qt::QueuedConnection);
+            [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); }, Qt::QueuedConnection);
     connect(ui->saveButton, &QPushButton::clicked, this,
-            [this] { services_.showMessage(this, QString::fromUtf8(kViewerSaveMessage)); });
+            [this] { context_.services.showMessage(this, QString::fromUtf8(kViewerSaveMessage)); });
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    // The block as a run: its rows lie one after another when they are 16 bytes a tile apart.
+    const TileRun run{block.start, block.columns * block.rows, std::max(block.columns, 1)};
+    const bool runnable = block.columns > 0 && block.rows > 0 && block.stride == kTileBytes * block.columns;
+    ui->exportPngButton->setEnabled(runnable);
+    ui->importPngButton->setEnabled(runnable);
+    connect(ui->exportPngButton, &QPushButton::clicked, this, [this, run] {
+        exportTilesToPng(context_, this, run, nesTileColors(context_.palette, colorSlots_), QStringLiteral("sprite"));
+    });
+    connect(ui->importPngButton, &QPushButton::clicked, this, [this, run] {
+        if (importTilesFromPng(context_, this, run, nesTileColors(context_.palette, colorSlots_), true))
+            ui->pictureView->update();
+    });
     addSaveShortcut(this, ui->saveButton, nullptr);
 }
 

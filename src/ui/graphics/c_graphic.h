@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "app/editor_context.h"
 #include "graphics/tile_canvas.h"
 
 namespace Ui {
@@ -13,24 +14,21 @@ class CGraphic;
 
 namespace talvek {
 
-class NesPalette;
-class RomImage;
-class UiServices;
 
 // "Graphics Editor": shows a tile block handed by its opener in battle palette 0x17; Save only shows a message.
+// Export PNG and Import PNG carry the block out to a pixel editor and back.
 class CGraphic : public QDialog {
     Q_OBJECT
 public:
     // Caller kinds: 0 character, 1 monster, 2 spells, 3 weapons editor (the group box caption).
-    CGraphic(const RomImage &image, const NesPalette &palette, UiServices &services, TileBlock block, int callerKind,
-             QWidget *parent = nullptr);
+    CGraphic(const EditorContext &context, TileBlock block, int callerKind, QWidget *parent = nullptr);
     ~CGraphic() override;
 
     [[nodiscard]] static QString captionForCaller(int callerKind);
 
 private:
     std::unique_ptr<Ui::CGraphic> ui;
-    UiServices &services_;
+    EditorContext context_;
     std::array<std::uint8_t, 4> colorSlots_;
 };
 
