@@ -19,6 +19,7 @@
 #include "app/c_rom_editor_dlg.h"
 #include "app/editor_context.h"
 #include "graphics/c_graphic.h"
+#include "graphics/c_tile_browser.h"
 #include "text/c_text.h"
 #include "graphics/viewer_pictures.h"
 #include "rom/executable_path.h"
@@ -152,6 +153,16 @@ int main(int argc, char **argv)
             history->findChild<QTreeWidget *>(QStringLiteral("pointList"))->topLevelItem(1));
         services.save(*history, QStringLiteral("history"));
         history->close();
+    }
+
+    // The tile browser on the font, coloured with the graphics viewer's battle palette.
+    {
+        mainWindow.showTileBrowser();
+        CTileBrowser *browser = mainWindow.tileBrowser();
+        browser->findChild<QComboBox *>(QStringLiteral("paletteCombo"))->setCurrentIndex(1 + kGraphicViewerPalette);
+        browser->showOffset(kFontTiles);
+        services.save(*browser, QStringLiteral("tile_browser"));
+        browser->close();
     }
 
     // Find, with the results of a search for a word in names and dialogue.

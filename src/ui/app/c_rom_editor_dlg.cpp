@@ -30,6 +30,7 @@
 #include "editors/c_spell.h"
 #include "editors/c_weapon.h"
 #include "graphics/c_font_dlg.h"
+#include "graphics/c_tile_browser.h"
 #include "text/c_text.h"
 #include "patch/bps_patch.h"
 #include "patch/ips_patch.h"
@@ -119,6 +120,9 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     findAction_ = editMenu->addAction(QStringLiteral("Find..."));
     findAction_->setObjectName(QStringLiteral("findAction"));
     findAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    tileBrowserAction_ = editMenu->addAction(QStringLiteral("Tile Browser"));
+    tileBrowserAction_->setObjectName(QStringLiteral("tileBrowserAction"));
+    tileBrowserAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     editMenu->addSeparator();
     recordHistoryAction_ = editMenu->addAction(QStringLiteral("Record restore points on save"));
     recordHistoryAction_->setObjectName(QStringLiteral("recordHistoryAction"));
@@ -137,6 +141,7 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     connect(redoAction_, &QAction::triggered, this, &CRomEditorDlg::redoSave);
     connect(historyAction_, &QAction::triggered, this, &CRomEditorDlg::showHistory);
     connect(findAction_, &QAction::triggered, this, &CRomEditorDlg::showFind);
+    connect(tileBrowserAction_, &QAction::triggered, this, &CRomEditorDlg::showTileBrowser);
 
     ui->pictureFf2Label->setPixmap(QPixmap(QStringLiteral(":/pictures/main_ff2.png")));
     ui->pictureGbaLabel->setPixmap(QPixmap(QStringLiteral(":/pictures/main_gba.png")));
@@ -242,8 +247,11 @@ void CRomEditorDlg::updateImageActions()
     historyAction_->setEnabled(image_.isLoaded());
     testInEmulatorAction_->setEnabled(image_.isLoaded());
     findAction_->setEnabled(image_.isLoaded() && image_.holdsGameLayout());
+    tileBrowserAction_->setEnabled(image_.isLoaded());
     if (findWindow_ && findWindow_->isVisible())
         findWindow_->refresh(dteTable());
+    if (tileBrowser_ && tileBrowser_->isVisible())
+        tileBrowser_->refresh();
     updateHistoryActions();
 }
 
@@ -594,6 +602,23 @@ void CRomEditorDlg::showFind()
     findWindow_->activateWindow();
     findWindow_->searchEdit()->setFocus();
     findWindow_->searchEdit()->selectAll();
+}
+
+void CRomEditorDlg::showTileBrowser()
+{
+    if (!image_.isLoaded())
+        return;
+    if (!tileBrowser_) {
+        tileBrowser_ = new CTileBrowser(editorContext(), this);
+        connect(tileBrowser_, &CTileBrowser::imageSaved, this, [this] {
+            updateImageActions();
+            updateSaveState();
+        });
+    }
+    tileBrowser_->refresh();
+    tileBrowser_->show();
+    tileBrowser_->raise();
+    tileBrowser_->activateWindow();
 }
 
 bool CRomEditorDlg::chooseEmulator()

@@ -57,6 +57,8 @@ public:
     void openPlace(const Place &place);
     // "Find...": the Find window beside this one, searching the image as it is now.
     void showFind();
+    // The Tile Browser window beside the main one (made on first use, kept while Talvek runs).
+    void showTileBrowser();
     // "Test in emulator" (F5): the image in memory goes to a temporary copy, and the emulator command the user
     // set starts on it; asks for the command first when none is set. The ROM file is not touched. A program
     // that cannot start, or that ends with an error, is reported when it does; nothing waits for it.
@@ -83,6 +85,7 @@ public:
     [[nodiscard]] QAction *findAction() const { return findAction_; }
     [[nodiscard]] QAction *testInEmulatorAction() const { return testInEmulatorAction_; }
     [[nodiscard]] CFindDlg *findWindow() const { return findWindow_; }
+    [[nodiscard]] class CTileBrowser *tileBrowser() const { return tileBrowser_; }
 
     // "Undo last save" and "Redo": the file is moved through its restore points, and the image with it.
     void undoLastSave();
@@ -178,6 +181,8 @@ private:
     QAction *saveAction_ = nullptr;
     QString emulatorCopyPath_;
     CFindDlg *findWindow_ = nullptr;
+    QAction *tileBrowserAction_ = nullptr;
+    class CTileBrowser *tileBrowser_ = nullptr;
 };
 
 } // namespace talvek

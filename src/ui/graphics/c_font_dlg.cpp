@@ -33,7 +33,7 @@ CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
         exportTilesToPng(context_, this, fontRun(context_.image), colors(), QStringLiteral("font"));
     });
     connect(ui->importPngButton, &QPushButton::clicked, this, [this, colors] {
-        if (importTilesFromPng(context_, this, fontRun(context_.image), colors(), true))
+        if (importTilesFromPng(context_, this, exactRunRequest(fontRun(context_.image), colors())))
             ui->pictureView->update();
     });
     addSaveShortcut(this, ui->saveButton, nullptr);

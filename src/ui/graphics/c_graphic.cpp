@@ -42,7 +42,7 @@ CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind
         exportTilesToPng(context_, this, run, nesTileColors(context_.palette, colorSlots_), QStringLiteral("sprite"));
     });
     connect(ui->importPngButton, &QPushButton::clicked, this, [this, run] {
-        if (importTilesFromPng(context_, this, run, nesTileColors(context_.palette, colorSlots_), true))
+        if (importTilesFromPng(context_, this, exactRunRequest(run, nesTileColors(context_.palette, colorSlots_))))
             ui->pictureView->update();
     });
     addSaveShortcut(this, ui->saveButton, nullptr);

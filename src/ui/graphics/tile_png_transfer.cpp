@@ -28,8 +28,12 @@ void exportTilesToPng(const EditorContext &context, QWidget *parent, const TileR
     }
 }
 
-bool importTilesFromPng(const EditorContext &context, QWidget *parent, const TileRun &run, const TileColors &colors,
-                        bool exactSize)
+TileImportRequest exactRunRequest(const TileRun &run, const TileColors &colors)
+{
+    return {run.offset, run.count, run.columns, colors};
+}
+
+bool importTilesFromPng(const EditorContext &context, QWidget *parent, const TileImportRequest &request)
 {
     const auto path = context.services.chooseFileToOpen(parent, QStringLiteral("Import PNG"), QString::fromLatin1(kPngFilter));
     if (!path)
@@ -41,12 +45,6 @@ bool importTilesFromPng(const EditorContext &context, QWidget *parent, const Til
     }
     TileImport import;
     try {
-        TileImportRequest request;
-        request.offset = run.offset;
-        request.count = run.count;
-        if (exactSize)
-            request.columns = run.columns;
-        request.colors = colors;
         import = importTilesPng(context.image, file->bytes(), request);
     } catch (const TileImportError &error) {
         context.services.showMessage(parent, QStringLiteral("The picture was not imported: %1.").arg(QString::fromUtf8(error.what())));

@@ -18,10 +18,10 @@ struct EditorContext;
 // whole image through the one atomic save. True when the image changed.
 void exportTilesToPng(const EditorContext &context, QWidget *parent, const TileRun &run, const TileColors &colors,
                       const QString &what);
-// exactSize: the picture must be the run's own width and height (the viewers); otherwise any picture with
-// enough cells is taken, as on the command line.
-bool importTilesFromPng(const EditorContext &context, QWidget *parent, const TileRun &run, const TileColors &colors,
-                        bool exactSize);
+// The request says where the tiles go and how the picture must fit (see importTilesPng).
+bool importTilesFromPng(const EditorContext &context, QWidget *parent, const TileImportRequest &request);
+// The request of a viewer: the picture must be exactly the run, in the run's colours.
+[[nodiscard]] TileImportRequest exactRunRequest(const TileRun &run, const TileColors &colors);
 
 inline constexpr char kPngFilter[] = "PNG pictures (*.png)";
 
