@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "app/editor_context.h"
 #include "app/ui_services.h"
@@ -21,6 +22,8 @@
 #include "editors/c_weapon.h"
 #include "graphics/c_font_dlg.h"
 #include "graphics/c_graphic.h"
+#include "graphics/c_tile_browser.h"
+#include "graphics/tile_browser_view.h"
 #include "graphics/viewer_pictures.h"
 #include "history/history_store.h"
 #include "patch/bps_patch.h"
@@ -121,6 +124,20 @@ void openGraphic(benchmark::State &state)
         CGraphic viewer(f.context(), characterSpriteBlock(f.image), 0);
         benchmark::DoNotOptimize(viewer.findChild<QWidget *>(QStringLiteral("pictureView")));
     }
+}
+
+// A full window of tiles: 64 columns at 2x, 680 pixels tall (2,752 tiles), painted from the image.
+void redrawTileBrowser(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    CTileBrowser browser(f.context());
+    browser.findChild<QSpinBox *>(QStringLiteral("columnsSpin"))->setValue(64);
+    browser.showOffset(0x1C010);
+    TileBrowserView *view = browser.view();
+    view->resize(64 * 16, 680);
+    QImage target(view->size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        view->render(&target);
 }
 
 void bareAtomicWrite(benchmark::State &state)
@@ -311,6 +328,7 @@ BENCHMARK(openDialog<CShop>)->Name("open/Shop")->Unit(benchmark::kMillisecond);
 BENCHMARK(openDialog<CFontDlg>)->Name("open/Font")->Unit(benchmark::kMillisecond);
 BENCHMARK(openDialog<CFormation>)->Name("open/Formation")->Unit(benchmark::kMillisecond);
 BENCHMARK(openGraphic)->Name("open/Graphics viewer")->Unit(benchmark::kMillisecond);
+BENCHMARK(redrawTileBrowser)->Name("draw/Tile Browser, a full window of tiles")->Unit(benchmark::kMillisecond);
 BENCHMARK(bareAtomicWrite)->Name("save/bare atomic write")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveDialog<CArmor>)->Name("save/Armor")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveDialog<CCharacter>)->Name("save/Character")->Unit(benchmark::kMillisecond);
