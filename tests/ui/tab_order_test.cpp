@@ -1,6 +1,7 @@
 #include "app/c_about.h"
 #include "app/c_emulator_dlg.h"
 #include "app/c_find_dlg.h"
+#include "graphics/c_tile_browser.h"
 #include "app/c_history_dlg.h"
 #include "editors/c_armor.h"
 #include "editors/c_character.h"
@@ -163,6 +164,11 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
     ASSERT_NE(window->findWindow(), nullptr);
     EXPECT_EQ(tabOrder(*window->findWindow()), (Names{"searchEdit", "resultList"}));
     window->findWindow()->close();
+    window->showTileBrowser();
+    EXPECT_EQ(tabOrder(*window->tileBrowser(), "offsetEdit"),
+              (Names{"offsetEdit", "columnsSpin", "zoomCombo", "paletteCombo", "tileView", "exportPngButton",
+                     "importPngButton", "closeButton"}));
+    window->tileBrowser()->close();
     CFontDlg font(context());
     EXPECT_EQ(tabOrder(font), (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
     CGraphic graphic(context(), characterSpriteBlock(image), 0);
