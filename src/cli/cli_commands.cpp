@@ -12,6 +12,8 @@
 #include "rom/data_file_locator.h"
 #include "rom/executable_path.h"
 #include "graphics/battle_palettes.h"
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
 #include "graphics/png_encoder.h"
 #include "graphics/tile_run.h"
 #include "patch/bps_patch.h"
@@ -48,11 +50,11 @@ TextTable loadTable(const Options &options, const TableFile &file)
     if (!path)
         throw CommandError(std::string("cannot find ") + file.fileName + " (use --data DIR)");
     std::vector<int> invalidLines;
-    auto table = TextTable::loadFromFile(path->string(), &invalidLines);
+    auto table = TextTable::loadFromFile(utf8Of(*path), &invalidLines);
     if (!table)
-        throw CommandError("cannot read " + path->string());
+        throw CommandError("cannot read " + utf8Of(*path));
     if (!invalidLines.empty()) {
-        std::string warning = invalidTableLinesMessage(path->string(), invalidLines);
+        std::string warning = invalidTableLinesMessage(utf8Of(*path), invalidLines);
         std::replace(warning.begin(), warning.end(), '\n', ' ');
         std::cerr << "talvek-cli: warning: " << warning << '\n';
     }
@@ -165,7 +167,7 @@ NesPalette loadPalette(const Options &options)
 {
     NesPalette palette;
     const auto palettePath = locatorFor(options).find(kPaletteFileName);
-    if (!palettePath || !palette.loadFromFile(palettePath->string()))
+    if (!palettePath || !palette.loadFromFile(utf8Of(*palettePath)))
         throw CommandError(std::string("cannot read ") + kPaletteFileName + " (use --data DIR)");
     return palette;
 }
@@ -252,7 +254,7 @@ void importRecords(const Options &options, const std::string &romPath, const std
                    const std::string &outPath)
 {
     RomImage image = openRom(romPath);
-    std::ifstream file(jsonPath, std::ios::binary);
+    std::ifstream file(pathFromUtf8(jsonPath), std::ios::binary);
     if (!file)
         throw CommandError("cannot read " + jsonPath);
     json_support::Json document;
@@ -317,8 +319,7 @@ void printHistory(const std::string &romPath, std::ostream &out)
     const auto &points = store.points();
     for (std::size_t k = 0; k < points.size(); ++k) {
         const std::time_t time = points[k].point.time;
-        std::tm local{};
-        localtime_r(&time, &local);
+        const std::tm local = platform::localTime(time);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
         out << k + 1 << "  " << stamp << "  " << points[k].point.summary;

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_commands.h"
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
 
 int main(int argc, char **argv)
 {
@@ -126,12 +128,16 @@ int main(int argc, char **argv)
     xref->add_option("N", xrefNumber, "item id, AI record or monster number (decimal, or hexadecimal with 0x)")->required();
 
     try {
-        app.parse(argc, argv);
+        const auto arguments = talvek::platform::utf8Arguments(argc, argv);
+        std::vector<const char *> pointers;
+        for (const auto &argument : arguments)
+            pointers.push_back(argument.c_str());
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError &error) {
         return app.exit(error);
     }
     if (!dataDirectory.empty())
-        options.dataDirectory = dataDirectory;
+        options.dataDirectory = talvek::pathFromUtf8(dataDirectory);
     options.recordHistory = !noHistory;
 
     if (*diff) {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <random>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "records/record_json.h"
 #include "rom/editor_contract.h"
@@ -30,6 +32,7 @@ TEST(HostileInput, FilesTooSmallForTheLayoutOpenButEditorsAndExportRefuse)
     }
 }
 
+#ifndef _WIN32 // a file without read permission: POSIX modes
 TEST(HostileInput, UnreadableFile)
 {
     if (::geteuid() == 0)
@@ -39,6 +42,7 @@ TEST(HostileInput, UnreadableFile)
     std::filesystem::permissions(path, std::filesystem::perms::none);
     EXPECT_FALSE(readRomFile(path));
 }
+#endif
 
 TEST(HostileInput, GarbledTables)
 {

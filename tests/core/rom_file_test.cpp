@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "history/history_store.h"
+#include "history/recorded_save.h"
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
+#include "rom/nes_palette.h"
 #include "rom/rom_file.h"
 #include "test_support.h"
 
@@ -45,6 +48,7 @@ TEST(ReadRomFile, EmptyAndOneByteFilesOpenAsUnrecognised)
     }
 }
 
+#ifndef _WIN32 // POSIX permission bits and symbolic links
 TEST(SaveRomFile, ReplacesTheFileAndKeepsItsPermissions)
 {
     test::TempDir dir;
@@ -56,7 +60,9 @@ TEST(SaveRomFile, ReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary left";
 }
+#endif
 
+#ifndef _WIN32 // POSIX permission bits and symbolic links
 TEST(SaveRomFile, WritesThroughASymbolicLink)
 {
     test::TempDir dir;
@@ -67,6 +73,7 @@ TEST(SaveRomFile, WritesThroughASymbolicLink)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{4, 5}));
 }
+#endif
 
 TEST(SaveRomFile, ReadOnlyRomIsRefusedAndUntouched)
 {
@@ -88,7 +95,7 @@ TEST(SaveRomFile, FailedWriteLeavesTheOldFile)
     diskFull.write = [&](int fd, std::span<const std::uint8_t> bytes) {
         ++calls;
         // Half the bytes reach the disk, then it is full.
-        [[maybe_unused]] const auto written = ::write(fd, bytes.data(), bytes.size() / 2);
+        (void)platform::writeAll(fd, bytes.first(bytes.size() / 2));
         return false;
     };
     EXPECT_FALSE(saveRomFile(path, test::sampleBytes(), diskFull));
@@ -117,17 +124,17 @@ TEST(SaveRomFile, SyncsTheFileThenRenamesThenSyncsTheFolder)
     const auto path = dir.write("rom.nes", std::vector<std::uint8_t>(300, 9));
     std::vector<std::string> steps;
     SaveSteps recording;
-    recording.sync = [&](int fd) { steps.push_back("sync file"); return ::fsync(fd) == 0; };
+    recording.sync = [&](int fd) { steps.push_back("sync file"); return platform::syncFile(fd); };
     recording.rename = [&](const std::string &from, const std::string &to) {
         steps.push_back("rename");
-        return std::rename(from.c_str(), to.c_str()) == 0;
+        return platform::replaceFile(from, to);
     };
     recording.syncFolder = [&](const std::string &folder) {
         steps.push_back("sync " + folder);
         return false;
     };
     EXPECT_TRUE(saveRomFile(path, test::sampleBytes(), recording));
-    EXPECT_EQ(steps, (std::vector<std::string>{"sync file", "rename", "sync " + dir.path().string()}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync file", "rename", "sync " + utf8Of(dir.path())}));
     EXPECT_EQ(test::readFile(path), test::sampleBytes());
     EXPECT_TRUE(saveRomFile(path, std::vector<std::uint8_t>(5, 1))) << "the real folder sync";
 }
@@ -158,6 +165,47 @@ TEST(SaveRomFile, UnwritableDirectoryOrMissingFolderFails)
     test::TempDir dir;
     EXPECT_FALSE(saveRomFile(dir.file("no/such/folder/rom.nes"), std::vector<std::uint8_t>{1}));
     EXPECT_FALSE(saveRomFile(dir.path().string(), std::vector<std::uint8_t>{1})) << "a directory";
+}
+
+// A ROM in a folder named with letters outside ASCII opens, saves with a restore point beside it, and so do
+// a table and a palette there: paths are UTF-8 throughout, on every system.
+TEST(Utf8Paths, ANonAsciiFolderOpensSavesAndKeepsItsHistory)
+{
+    test::TempDir dir;
+    const fs::path folder = dir.path() / pathFromUtf8("Ünïcödé"); // UTF-8 in this source file
+    fs::create_directories(folder);
+    const std::string rom = utf8Of(folder / "ff2.nes");
+    ASSERT_NE(rom.find("Ünïcödé"), std::string::npos);
+    const auto sample = test::sampleBytes();
+    ASSERT_TRUE(saveRomFile(rom, sample));
+    const auto image = readRomFile(rom);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bytes(), sample);
+
+    auto changed = sample;
+    changed[0x30016] ^= 0xFF;
+    const SaveReport report = saveRecorded({rom, changed, &sample, true, {}});
+    EXPECT_EQ(report.outcome, SaveOutcome::Saved);
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_EQ(readRomFile(rom)->bytes(), changed);
+    HistoryStore history(rom);
+    std::string error;
+    ASSERT_TRUE(history.load(&error)) << error;
+    EXPECT_EQ(history.points().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(folder / "ff2.nes.history"));
+
+    const auto table = readRomFile(std::string(TALVEK_DATA_DIR) + "/StandardTable.tbl");
+    ASSERT_TRUE(table);
+    const std::string tablePath = utf8Of(folder / pathFromUtf8("täble.tbl"));
+    ASSERT_TRUE(saveRomFile(tablePath, table->bytes()));
+    EXPECT_TRUE(TextTable::loadFromFile(tablePath));
+    const std::string palettePath = utf8Of(folder / pathFromUtf8("palétte.pal"));
+    std::vector<std::uint8_t> colours(192, 0);
+    colours[3 * 0x21] = 0x12;
+    ASSERT_TRUE(saveRomFile(palettePath, colours));
+    NesPalette palette;
+    ASSERT_TRUE(palette.loadFromFile(palettePath));
+    EXPECT_EQ(palette.rgb(0x21).red, 0x12);
 }
 
 } // namespace

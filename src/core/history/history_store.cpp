@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/utf8_path.h"
 #include "rom/rom_file.h"
 
 namespace talvek {
@@ -48,12 +49,12 @@ std::string HistoryStore::pointFile(std::uint64_t sequence) const
 {
     char name[32];
     std::snprintf(name, sizeof name, "%08llu%s", static_cast<unsigned long long>(sequence), kPointSuffix);
-    return (fs::path(folder_) / name).string();
+    return utf8Of(pathFromUtf8(folder_) / name);
 }
 
 std::string HistoryStore::headFile() const
 {
-    return (fs::path(folder_) / kHeadName).string();
+    return utf8Of(pathFromUtf8(folder_) / kHeadName);
 }
 
 bool HistoryStore::load(std::string *error, bool contents)
@@ -62,20 +63,20 @@ bool HistoryStore::load(std::string *error, bool contents)
     warnings_.clear();
     head_ = 0;
     std::error_code failure;
-    const auto status = fs::status(folder_, failure);
+    const auto status = fs::status(pathFromUtf8(folder_), failure);
     if (status.type() == fs::file_type::not_found)
         return true;
     if (status.type() != fs::file_type::directory) {
         *error = folder_ + " is not a folder";
         return false;
     }
-    fs::directory_iterator entries(folder_, failure);
+    fs::directory_iterator entries(pathFromUtf8(folder_), failure);
     if (failure) {
         *error = "cannot read " + folder_ + " (" + failure.message() + ")";
         return false;
     }
     for (const auto &entry : entries) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = utf8Of(entry.path().filename());
         if (!name.ends_with(kPointSuffix))
             continue;
         const auto sequence = numberIn(std::string_view(name).substr(0, name.size() - (sizeof kPointSuffix - 1)));
@@ -83,10 +84,10 @@ bool HistoryStore::load(std::string *error, bool contents)
             points_.push_back({*sequence, {}});
             continue;
         }
-        const auto file = sequence ? readRomFile(entry.path().string()) : std::nullopt;
+        const auto file = sequence ? readRomFile(utf8Of(entry.path())) : std::nullopt;
         const auto point = file ? RestorePoint::decode(file->bytes()) : std::nullopt;
         if (!point) {
-            warnings_.push_back("restore point " + entry.path().string() + " is damaged and was skipped");
+            warnings_.push_back("restore point " + utf8Of(entry.path()) + " is damaged and was skipped");
             continue;
         }
         points_.push_back({*sequence, *point});
@@ -109,8 +110,8 @@ bool HistoryStore::load(std::string *error, bool contents)
 bool HistoryStore::record(const RestorePoint &point, std::string *error)
 {
     std::error_code failure;
-    fs::create_directories(folder_, failure);
-    if (failure || !fs::is_directory(folder_, failure)) {
+    fs::create_directories(pathFromUtf8(folder_), failure);
+    if (failure || !fs::is_directory(pathFromUtf8(folder_), failure)) {
         *error = "cannot make the folder " + folder_;
         return false;
     }
@@ -121,12 +122,12 @@ bool HistoryStore::record(const RestorePoint &point, std::string *error)
     }
     // The undone points can no longer be redone once a new save follows them.
     for (std::size_t k = head_; k < points_.size(); ++k)
-        fs::remove(pointFile(points_[k].sequence), failure);
+        fs::remove(pathFromUtf8(pointFile(points_[k].sequence)), failure);
     points_.resize(head_);
-    fs::remove(headFile(), failure);
+    fs::remove(pathFromUtf8(headFile()), failure);
     points_.push_back({sequence, point});
     while (points_.size() > kMaxPoints) {
-        fs::remove(pointFile(points_.front().sequence), failure);
+        fs::remove(pathFromUtf8(pointFile(points_.front().sequence)), failure);
         points_.erase(points_.begin());
     }
     head_ = points_.size();
@@ -138,7 +139,7 @@ void HistoryStore::forgetNewest()
     if (points_.empty())
         return;
     std::error_code failure;
-    fs::remove(pointFile(points_.back().sequence), failure);
+    fs::remove(pathFromUtf8(pointFile(points_.back().sequence)), failure);
     points_.pop_back();
     head_ = std::min(head_, points_.size());
 }
@@ -148,7 +149,7 @@ bool HistoryStore::setHead(std::size_t head, std::string *error)
     head = std::min(head, points_.size());
     std::error_code failure;
     if (head == points_.size()) {
-        fs::remove(headFile(), failure);
+        fs::remove(pathFromUtf8(headFile()), failure);
     } else {
         const std::string text = std::to_string(head == 0 ? 0 : points_[head - 1].sequence) + "\n";
         if (!writeFile(headFile(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()))) {

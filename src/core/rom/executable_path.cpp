@@ -1,12 +1,12 @@
 #include "executable_path.h"
 
+#include "platform/file_system.h"
+
 namespace talvek {
 
 std::filesystem::path executablePath()
 {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path{} : path;
+    return platform::executablePath();
 }
 
 } // namespace talvek

@@ -4,7 +4,7 @@
 
 namespace talvek {
 
-// The running program's own file (from /proc/self/exe), or an empty path where that is unknown.
+// The running program's own file, or an empty path where that is unknown.
 [[nodiscard]] std::filesystem::path executablePath();
 
 } // namespace talvek

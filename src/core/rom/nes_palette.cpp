@@ -1,18 +1,19 @@
 #include "nes_palette.h"
 
-#include <fstream>
+#include "platform/file_system.h"
 
 namespace talvek {
 
 bool NesPalette::loadFromFile(const std::string &path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A palette file is 192 bytes (some carry a few more); anything far larger is not one.
+    const auto bytes = platform::readWholeFile(path, 1 << 20);
+    if (!bytes)
         return false;
-    char rgb[3];
-    for (int index = 0; index < kColorCount && file.read(rgb, 3); ++index)
-        setColor(index, {static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
-                         static_cast<std::uint8_t>(rgb[2])});
+    for (int index = 0; index < kColorCount && 3 * static_cast<std::size_t>(index) + 3 <= bytes->size(); ++index) {
+        const std::size_t at = 3 * static_cast<std::size_t>(index);
+        setColor(index, {(*bytes)[at], (*bytes)[at + 1], (*bytes)[at + 2]});
+    }
     return true;
 }
 

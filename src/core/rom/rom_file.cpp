@@ -1,11 +1,9 @@
 #include "rom_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
 
 namespace talvek {
 namespace {
@@ -21,71 +19,42 @@ public:
     {
         const int fd = fd_;
         fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
+        return fd < 0 || platform::closeFile(fd);
     }
 
 private:
     int fd_;
 };
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 bool synced(int fd, const SaveSteps &steps)
 {
-    return steps.sync ? steps.sync(fd) : ::fsync(fd) == 0;
+    return steps.sync ? steps.sync(fd) : platform::syncFile(fd);
+}
+
+bool written(int fd, std::span<const std::uint8_t> bytes, const SaveSteps &steps)
+{
+    return steps.write ? steps.write(fd, bytes) : platform::writeAll(fd, bytes);
 }
 
 // Overwrites an existing file's bytes and cuts it to their length.
 bool writeInPlace(const std::string &path, std::span<const std::uint8_t> bytes, const SaveSteps &steps)
 {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    FileDescriptor file(platform::openForWriting(path));
     if (file.get() < 0)
         return false;
-    const bool written = (steps.write ? steps.write(file.get(), bytes) : writeAll(file.get(), bytes))
-        && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && synced(file.get(), steps);
-    return file.closeNow() && written;
-}
-
-// Makes a rename in the folder durable (the file's own fsync does not cover its directory entry).
-bool syncFolder(const std::string &folder)
-{
-    FileDescriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return directory.get() >= 0 && ::fsync(directory.get()) == 0 && directory.closeNow();
+    const bool done = written(file.get(), bytes, steps) && platform::truncateTo(file.get(), static_cast<std::int64_t>(bytes.size()))
+        && synced(file.get(), steps);
+    return file.closeNow() && done;
 }
 
 } // namespace
 
 std::optional<RomImage> readRomFile(const std::string &path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    auto bytes = platform::readWholeFile(path, kMaxRomFileSize);
+    if (!bytes)
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxRomFileSize)
-        return std::nullopt;
-
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return std::nullopt; // a short read: never hand out a partly filled image
-        filled += static_cast<std::size_t>(got);
-    }
-    return RomImage(std::move(bytes), path);
+    return RomImage(std::move(*bytes), path);
 }
 
 bool saveRomFile(const std::string &path, std::span<const std::uint8_t> bytes, const SaveSteps &steps)
@@ -93,41 +62,34 @@ bool saveRomFile(const std::string &path, std::span<const std::uint8_t> bytes, c
     namespace fs = std::filesystem;
     std::error_code error;
     // Write through symbolic links to the file they name, so the link itself stays a link.
-    fs::path target = fs::weakly_canonical(fs::path(path), error);
+    fs::path targetPath = fs::weakly_canonical(pathFromUtf8(path), error);
     if (error)
-        target = path;
+        targetPath = pathFromUtf8(path);
+    const std::string target = utf8Of(targetPath);
 
-    mode_t mode = 0644;
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists) {
-        if (!S_ISREG(info.st_mode))
-            return false;
-        // A ROM marked read-only (no write bit at all, or not writable by us) is never replaced.
-        if ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return false;
-        mode = info.st_mode & 07777;
-    } else if (errno != ENOENT) {
+    const auto status = platform::fileStatus(target);
+    if (!status)
         return false;
-    }
+    // A ROM marked read-only (no write bit at all, or not writable by us) is never replaced.
+    if (status->exists && (!status->regular || !status->writable))
+        return false;
 
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".talvek-XXXXXX")).string();
-    FileDescriptor file(steps.makeTemporary ? steps.makeTemporary(temporary.data()) : ::mkstemp(temporary.data()));
+    std::string temporary = utf8Of(targetPath.parent_path() / pathFromUtf8("." + utf8Of(targetPath.filename()) + ".talvek-XXXXXX"));
+    FileDescriptor file(steps.makeTemporary ? steps.makeTemporary(temporary.data()) : platform::makeTemporary(temporary.data()));
     if (file.get() < 0)
-        return exists && writeInPlace(target.string(), bytes, steps);
+        return status->exists && writeInPlace(target, bytes, steps);
 
-    const bool written = (steps.write ? steps.write(file.get(), bytes) : writeAll(file.get(), bytes))
-        && ::fchmod(file.get(), mode) == 0 && synced(file.get(), steps);
+    const bool done = written(file.get(), bytes, steps) && platform::setMode(file.get(), status->mode)
+        && synced(file.get(), steps);
     const auto renamed = [&] {
-        return steps.rename ? steps.rename(temporary, target.string())
-                            : std::rename(temporary.c_str(), target.c_str()) == 0;
+        return steps.rename ? steps.rename(temporary, target) : platform::replaceFile(temporary, target);
     };
-    if (!file.closeNow() || !written || !renamed()) {
-        ::unlink(temporary.c_str());
+    if (!file.closeNow() || !done || !renamed()) {
+        platform::removeFile(temporary);
         return false;
     }
-    const std::string folder = target.parent_path().string();
-    (void)(steps.syncFolder ? steps.syncFolder(folder) : syncFolder(folder));
+    const std::string folder = utf8Of(targetPath.parent_path());
+    (void)(steps.syncFolder ? steps.syncFolder(folder) : platform::syncFolder(folder));
     return true;
 }
 

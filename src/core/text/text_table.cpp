@@ -1,5 +1,7 @@
 #include "text_table.h"
 
+#include "platform/file_system.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -112,17 +114,11 @@ TextTable TextTable::parse(std::string_view contents, std::vector<int> *invalidL
 std::optional<TextTable> TextTable::loadFromFile(const std::string &path, std::vector<int> *invalidLines)
 {
     // Only a regular file of sane size is a table; anything else is reported as unreadable.
-    constexpr std::uintmax_t kMaxTableFileSize = 64 * 1024 * 1024;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > kMaxTableFileSize
-        || error)
+    constexpr std::int64_t kMaxTableFileSize = 64 * 1024 * 1024;
+    const auto bytes = platform::readWholeFile(path, kMaxTableFileSize);
+    if (!bytes)
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
-        return std::nullopt;
+    const std::string contents(bytes->begin(), bytes->end());
     return parse(contents, invalidLines);
 }
 
