@@ -1,4 +1,15 @@
+#include "app/c_about.h"
+#include "app/c_emulator_dlg.h"
+#include "app/c_find_dlg.h"
+#include "app/c_history_dlg.h"
 #include "editor_fixture.h"
+#include "graphics/c_battle_palettes.h"
+#include "graphics/c_font_dlg.h"
+#include "graphics/c_graphic.h"
+#include "graphics/c_nes_color.h"
+#include "graphics/c_tile_browser.h"
+#include "graphics/viewer_pictures.h"
+#include "main_window_fixture.h"
 #include "editors/c_armor.h"
 #include "editors/c_character.h"
 #include "editors/c_formation.h"
@@ -13,18 +24,20 @@ namespace {
 
 // Every editor fits a 1366 x 768 screen with a title bar and a 40-pixel taskbar, on the sample and with the
 // largest record of each list shown (hidden boxes that appear must not push it past the screen).
-class DialogSizeTest : public test::EditorFixture {
+class DialogSizeTest : public test::MainWindowFixture {
 protected:
+    static void expectFitsAsItIs(QWidget &window)
+    {
+        const QSize hint = window.sizeHint();
+        EXPECT_LE(hint.width(), 1366) << window.windowTitle().toStdString();
+        EXPECT_LE(hint.height(), 700) << window.windowTitle().toStdString();
+    }
+
     template <typename Dialog>
     void expectFits(const char *list = nullptr)
     {
         Dialog dialog(context());
-        const auto check = [&] {
-            const QSize hint = dialog.sizeHint();
-            EXPECT_LE(hint.width(), 1366) << dialog.windowTitle().toStdString();
-            EXPECT_LE(hint.height(), 700) << dialog.windowTitle().toStdString();
-        };
-        check();
+        expectFitsAsItIs(dialog);
         if (!list)
             return;
         auto *records = find<QListWidget>(dialog, list);
@@ -50,6 +63,32 @@ TEST_F(DialogSizeTest, EveryEditorFitsA1366By768Screen)
     expectFits<CSpell>("spellList");
     expectFits<CWeapon>("weaponList");
     expectFits<CText>("groupList");
+}
+
+TEST_F(DialogSizeTest, EveryOtherWindowFitsToo)
+{
+    openSample();
+    auto window = startOn(image.path());
+    expectFitsAsItIs(*window);
+    window->findAction()->trigger();
+    ASSERT_NE(window->findWindow(), nullptr);
+    expectFitsAsItIs(*window->findWindow());
+    window->showTileBrowser();
+    expectFitsAsItIs(*window->tileBrowser());
+    CFontDlg font(context());
+    expectFitsAsItIs(font);
+    CGraphic graphic(context(), characterSpriteBlock(image), 0);
+    expectFitsAsItIs(graphic);
+    CNESColor colors(palette, 0x21);
+    expectFitsAsItIs(colors);
+    CBattlePalettes palettes(image, palette, 0x2A);
+    expectFitsAsItIs(palettes);
+    CEmulatorDlg emulator(services, QStringLiteral("fceux %f"));
+    expectFitsAsItIs(emulator);
+    CHistoryDlg history(saves, nullptr);
+    expectFitsAsItIs(history);
+    CAbout about(262160);
+    expectFitsAsItIs(about);
 }
 
 } // namespace
