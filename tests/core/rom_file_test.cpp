@@ -151,7 +151,9 @@ TEST(SaveRomFile, WritesInPlaceWhereNoTemporaryFileCanBeMade)
     };
     ASSERT_TRUE(saveRomFile(path, test::sampleBytes(), noTemporary));
     EXPECT_EQ(test::readFile(path), test::sampleBytes());
+#ifndef _WIN32 // Windows keeps only a read-only mark, no permission bits
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     fs::permissions(path, fs::perms::owner_read);

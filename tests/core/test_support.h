@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_path.h"
 #include "records/image_map.h"
 #include "rom/rom_image.h"
 #include "sample/sample_image_builder.h"
@@ -84,17 +85,17 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     [[nodiscard]] const std::filesystem::path &path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string &name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string file(const std::string &name) const { return utf8Of(path_ / pathFromUtf8(name)); }
 
     std::string write(const std::string &name, const std::vector<std::uint8_t> &bytes) const
     {
-        std::ofstream(file(name), std::ios::binary)
+        std::ofstream(pathFromUtf8(file(name)), std::ios::binary)
             .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file(name);
     }
     std::string writeText(const std::string &name, const std::string &text) const
     {
-        std::ofstream(file(name), std::ios::binary) << text;
+        std::ofstream(pathFromUtf8(file(name)), std::ios::binary) << text;
         return file(name);
     }
 
@@ -104,7 +105,7 @@ private:
 
 inline std::vector<std::uint8_t> readFile(const std::string &path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(pathFromUtf8(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

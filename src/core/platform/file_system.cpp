@@ -10,6 +10,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <share.h>
 #include <random>
 #include <windows.h>
 #include <shellapi.h>
