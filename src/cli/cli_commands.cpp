@@ -17,6 +17,7 @@
 #include "graphics/png_encoder.h"
 #include "graphics/tile_run.h"
 #include "patch/bps_patch.h"
+#include "tables/generic_table.h"
 #include "patch/ips_patch.h"
 #include "rom/checksum.h"
 #include "graphics/viewer_pictures.h"
@@ -173,6 +174,59 @@ NesPalette loadPalette(const Options &options)
 }
 
 } // namespace
+
+namespace {
+
+tables::DefinitionSources definitionSources(const Options &options, const std::string &romPath)
+{
+    return {locatorFor(options).directories(), options.dataDirectory ? std::nullopt : tables::userDefinitionFolder(),
+            romPath};
+}
+
+} // namespace
+
+void useDefinitions(const Options &options, const std::string &romPath)
+{
+    const tables::LoadedTables loaded = tables::loadTables(definitionSources(options, romPath));
+    for (const std::string &error : loaded.errors)
+        std::cerr << "talvek-cli: warning: " << error << '\n';
+    tables::activateTables(loaded.set);
+}
+
+bool checkDefinitions(const Options &options, const std::string &definitionPath, const std::string &romPath,
+                      std::ostream &out)
+{
+    tables::TableSet set;
+    bool good = true;
+    const auto check = [&](const std::filesystem::path &file) {
+        try {
+            tables::addFile(set, file);
+            const auto &added = set.files().back();
+            out << utf8Of(file) << ": " << added.tables.size() << (added.tables.size() == 1 ? " table" : " tables");
+            for (std::size_t k = 0; k < added.tables.size(); ++k)
+                out << (k == 0 ? " (" : ", ") << added.tables[k].key;
+            out << (added.tables.empty() ? "\n" : ")\n");
+        } catch (const tables::DefinitionError &error) {
+            out << error.what() << '\n';
+            good = false;
+        }
+    };
+    for (const auto &file : tables::definitionFiles(definitionSources(options, romPath)))
+        if (std::error_code error; definitionPath.empty() || !std::filesystem::equivalent(file, pathFromUtf8(definitionPath), error))
+            check(file);
+    if (!definitionPath.empty())
+        check(pathFromUtf8(definitionPath));
+    if (!romPath.empty() && good) {
+        const RomImage image = openRom(romPath);
+        if (!image.holdsGameLayout())
+            throw CommandError(romPath + ": the image is too small to hold the Final Fantasy II data");
+        const TextTable names = namesTableFor(options, image);
+        for (const tables::TableDefinition *table : set.tables())
+            (void)tables::exportTable(image, set, *table, names);
+        out << romPath << ": every table reads\n";
+    }
+    return good;
+}
 
 void renderPicture(const Options &options, const std::string &what, const std::string &romPath,
                    const std::string &outPath)

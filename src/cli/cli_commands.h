@@ -51,6 +51,15 @@ void exportRecords(const Options &options, const std::string &romPath, const std
 void importRecords(const Options &options, const std::string &romPath, const std::string &jsonPath,
                    const std::string &outPath);
 
+// Reads the table definitions (shipped, the user's, ROMFILE.tables.json beside romPath when given) and puts
+// them in use for the export, import, diff and cross-references; a file that cannot be used is named in a
+// warning on standard error and left out.
+void useDefinitions(const Options &options, const std::string &romPath);
+// tables check [DEF.json] [ROM]: checks the definitions in use and DEF (against them), and with ROM that they
+// read from that image. Prints one line per file; false when any file has an error.
+bool checkDefinitions(const Options &options, const std::string &definitionPath, const std::string &romPath,
+                      std::ostream &out);
+
 // tiles export ROM OFFSET COUNT OUT.png [--columns C] [--palette P] and
 // tiles import ROM OFFSET IN.png [--count N] [--palette P] [-o OUT], numbers as typed.
 struct TilesArguments {

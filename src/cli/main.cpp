@@ -127,6 +127,13 @@ int main(int argc, char **argv)
     xref->add_option("KIND", xrefKind, "item, ai or monster")->required()->check(CLI::IsMember({"item", "ai", "monster"}));
     xref->add_option("N", xrefNumber, "item id, AI record or monster number (decimal, or hexadecimal with 0x)")->required();
 
+    auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
+    tablesCommand->require_subcommand(1);
+    std::vector<std::string> checkArguments;
+    auto *tablesCheck = tablesCommand->add_subcommand(
+        "check", "check the definitions in use, and DEF.json with them; with ROM, that they read from it");
+    tablesCheck->add_option("FILES", checkArguments, "[DEF.json] [ROM]")->expected(0, 2);
+
     try {
         const auto arguments = talvek::platform::utf8Arguments(argc, argv);
         std::vector<const char *> pointers;
@@ -147,6 +154,25 @@ int main(int argc, char **argv)
         } catch (const CommandError &error) {
             std::cerr << "talvek-cli: " << error.what() << '\n';
             return 2;
+        }
+    }
+    // The commands that show or write records use the table definitions too (the first ROM's own file).
+    const std::pair<CLI::App *, std::string *> recordCommands[] = {
+        {exportCommand, &exportPath}, {importCommand, &importRom}, {diff, &diffBefore}, {revert, &revertRomPath},
+        {find, &findRom}, {xref, &xrefRom}, {tilesImport, &tilesImportArguments.romPath}};
+    for (const auto &[command, romPath] : recordCommands)
+        if (*command)
+            useDefinitions(options, *romPath);
+
+    if (*tablesCheck) {
+        std::string definition, rom;
+        for (const std::string &argument : checkArguments)
+            (argument.ends_with(".json") && definition.empty() ? definition : rom) = argument;
+        try {
+            return checkDefinitions(options, definition, rom, std::cout) ? 0 : 1;
+        } catch (const CommandError &error) {
+            std::cerr << "talvek-cli: " << error.what() << '\n';
+            return 1;
         }
     }
     try {

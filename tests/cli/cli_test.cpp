@@ -291,10 +291,12 @@ TEST(CliFindXref, FindTextAndNamesAndListWhereIdsAreUsed)
     EXPECT_EQ(nothing.status, 0);
     EXPECT_EQ(nothing.out, "");
 
-    // Item 0x31 in the sample: equipped by character 0 and sold in shop 6; hexadecimal and decimal alike.
+    // Item 0x31 in the sample: equipped by character 0, sold in shop 6 and held by chest 116 (a table of the
+    // shipped definitions); hexadecimal and decimal alike.
     const auto item = cli("xref " + rom + " item 0x31");
     EXPECT_EQ(item.status, 0);
-    EXPECT_EQ(item.out, "characters 0 \"Aldo  \" equipment.right_hand\nshops 6 \"Gatea - Armor\" slots.2.item\n");
+    EXPECT_EQ(item.out, "characters 0 \"Aldo  \" equipment.right_hand\nshops 6 \"Gatea - Armor\" slots.2.item\n"
+                        "treasures 116 contents\n");
     EXPECT_EQ(cli("xref " + rom + " item 49").out, item.out);
     EXPECT_NE(cli("xref " + rom + " monster 1").out.find("monster_sets 18 3 (formations 18, 82)\n"), std::string::npos);
 

@@ -114,7 +114,7 @@ const Json &elementOf(const Json &document, const std::string &kind, int index)
 class GroupFootprints {
 public:
     // Whether group g may read one of the offsets; true while it has never been traced on this layout.
-    bool mayRead(std::size_t g, std::int64_t layout, const std::vector<std::int64_t> &offsets)
+    bool mayRead(const std::string &g, std::int64_t layout, const std::vector<std::int64_t> &offsets)
     {
         const std::lock_guard lock(mutex_);
         const auto found = seen_.find({layout, g});
@@ -122,7 +122,7 @@ public:
             return true;
         return std::any_of(offsets.begin(), offsets.end(), [&](std::int64_t i) { return found->second.contains(i); });
     }
-    void add(std::size_t g, std::int64_t layout, const GroupRun &run)
+    void add(const std::string &g, std::int64_t layout, const GroupRun &run)
     {
         const std::lock_guard lock(mutex_);
         auto &bytes = seen_[{layout, g}];
@@ -132,7 +132,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::map<std::pair<std::int64_t, std::size_t>, std::set<std::int64_t>> seen_;
+    std::map<std::pair<std::int64_t, std::string>, std::set<std::int64_t>> seen_;
 };
 
 GroupFootprints &footprints()
@@ -287,14 +287,15 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
     const auto &differing = ledger.allDiffering();
     const std::int64_t layout = a.romBase();
     std::optional<RomImage> scratch;
-    const auto &groups = exportGroups();
+    const auto groups = exportGroups();
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (!footprints().mayRead(g, layout, differing))
+        const std::string &footprint = groups[g].identity;
+        if (!footprints().mayRead(footprint, layout, differing))
             continue;
         const GroupRun runA = runGroup(groups[g], a, aNames);
         const GroupRun runB = runGroup(groups[g], b, bNames);
-        footprints().add(g, layout, runA);
-        footprints().add(g, layout, runB);
+        footprints().add(footprint, layout, runA);
+        footprints().add(footprint, layout, runB);
         auto candidates = candidatesOf(runA, runB, ledger);
         if (candidates.empty())
             continue;

@@ -12,6 +12,7 @@
 #include "records/shop_record.h"
 #include "records/spell_record.h"
 #include "records/weapon_record.h"
+#include "tables/generic_table.h"
 #include "text/text_codec.h"
 #include "text/text_groups.h"
 
@@ -110,6 +111,21 @@ ImageMap::ImageMap(const RomImage &image) : romBase_(image.romBase()), imageSize
         }
         add(name + " text", "text", group.bankBase, 0x10000 + kMaxEditableBytes + 1, {}, MapRegion::Type::TextReach);
     }
+
+    // The tables of the definitions in use, as runs of the bytes they read.
+    for (const tables::TableDefinition *table : tables::activeTables()->tables()) {
+        const auto bytes = table->bytes();
+        std::vector<std::string> alias;
+        if (!table->aliasOf.empty())
+            alias.push_back(table->aliasOf);
+        for (std::size_t first = 0; first < bytes.size();) {
+            std::size_t last = first;
+            while (last + 1 < bytes.size() && bytes[last + 1] == bytes[last] + 1)
+                ++last;
+            add(table->title, table->key, bytes[first], bytes[last] - bytes[first] + 1, alias);
+            first = last + 1;
+        }
+    }
 }
 
 void ImageMap::add(std::string name, std::string kind, std::int64_t gameStart, std::int64_t size,
@@ -128,6 +144,16 @@ std::vector<MapRegion> ImageMap::writableBy(EditorKind editor) const
     std::vector<MapRegion> writable;
     for (const MapRegion &region : regions_)
         if (std::ranges::find(kinds, region.kind) != kinds.end())
+            writable.push_back(region);
+    return writable;
+}
+
+std::vector<MapRegion> ImageMap::writableByTableEditor() const
+{
+    std::vector<MapRegion> writable;
+    const auto tables = tables::activeTables();
+    for (const MapRegion &region : regions_)
+        if (tables->table(region.kind))
             writable.push_back(region);
     return writable;
 }

@@ -38,6 +38,8 @@ public:
     // The regions an editor's Save may change; none for the font and graphics viewers, which never write.
     // Copies, so they outlive the map.
     [[nodiscard]] std::vector<MapRegion> writableBy(EditorKind editor) const;
+    // The regions the Table Editor may change: the tables of the definitions in use.
+    [[nodiscard]] std::vector<MapRegion> writableByTableEditor() const;
     // The regions `import` may change: every record kind and shared table of the export.
     [[nodiscard]] std::vector<MapRegion> writableByImport() const;
 

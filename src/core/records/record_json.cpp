@@ -7,13 +7,14 @@
 #include "monster_json.h"
 #include "shop_formation_json.h"
 #include "spell_json.h"
+#include "tables/generic_table.h"
 #include "weapon_json.h"
 
 namespace talvek {
 
 using json_support::Json;
 
-const std::vector<ExportGroup> &exportGroups()
+const std::vector<ExportGroup> &handWrittenExportGroups()
 {
     static const std::vector<ExportGroup> groups{
         {{"armor"},
@@ -51,6 +52,19 @@ const std::vector<ExportGroup> &exportGroups()
     return groups;
 }
 
+std::vector<ExportGroup> exportGroups()
+{
+    std::vector<ExportGroup> groups = handWrittenExportGroups();
+    const auto tables = tables::activeTables();
+    for (const tables::TableDefinition *definition : tables->tables())
+        groups.push_back({{definition->key},
+                          [tables, definition](const RomImage &image, const TextTable &names, Json &document) {
+                              document[definition->key] = tables::exportTable(image, *tables, *definition, names);
+                          },
+                          definition->key + "@" + definition->file});
+    return groups;
+}
+
 Json exportAllRecords(const RomImage &image, const TextTable &table)
 {
     if (!image.holdsGameLayout())
@@ -68,6 +82,7 @@ void importAllRecords(RomImage &image, const Json &document, const TextTable &ta
     json_support::asObject(document, "document");
     // Each kind compares against the image as it was before the import: the kinds' bytes do not overlap,
     // and the export lists weapons (whose cast-spell labels name AI records) before the AI list.
+    const auto definitions = tables::activeTables();
     Json current = Json::object();
     for (const ExportGroup &group : exportGroups())
         if (std::ranges::any_of(group.keys, [&](std::string_view key) { return document.contains(key); }))
@@ -88,8 +103,12 @@ void importAllRecords(RomImage &image, const Json &document, const TextTable &ta
             spell::importAiJson(image, value, now, table);
         else if (key == "battle_palettes")
             spell::importBattlePalettes(image, value, now);
-        else if (!monster::importJson(image, key, value, current, table) && !shop::importJson(image, key, value, current, table))
-            throw ImportError("unknown record kind \"" + key + "\"");
+        else if (!monster::importJson(image, key, value, current, table) && !shop::importJson(image, key, value, current, table)) {
+            const tables::TableDefinition *definition = definitions->table(key);
+            if (!definition)
+                throw ImportError("unknown record kind \"" + key + "\"");
+            tables::importTable(image, *definitions, *definition, value, now, table);
+        }
     }
 }
 

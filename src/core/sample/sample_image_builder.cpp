@@ -1,5 +1,6 @@
 #include "sample_image_builder.h"
 
+#include <array>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -112,6 +113,48 @@ void SampleImageBuilder::writeGameData(std::vector<std::uint8_t> &bytes, std::in
     writeWeaponsAndSpells(bytes, romBase);
     writeMonsters(bytes, romBase);
     writeShopsAndFormations(bytes, romBase); // after the weapons: the quantity sets end on their palette bytes
+    writeWorld(bytes, romBase);
+}
+
+void SampleImageBuilder::writeWorld(std::vector<std::uint8_t> &bytes, std::int64_t romBase)
+{
+    auto put = [&](std::int64_t offset, int value) {
+        bytes[static_cast<std::size_t>(romBase + offset)] = static_cast<std::uint8_t>(value);
+    };
+    // Chests: every fifth empty, two Potions, and one byte no item list names.
+    for (int chest = 0; chest < 256; ++chest)
+        put(0x0C10 + chest, chest % 5 == 0 ? 0 : (chest * 7) % 191 + 1);
+    put(0x0C10 + 1, 1);
+    put(0x0C10 + 2, 1);
+    put(0x0C10 + 201, 0xC5);
+    for (int map = 0; map < 256; ++map) {
+        put(0x2C010 + map, map < 64 ? (map * 13) % 40 : 0); // battle rate
+        put(0x2C110 + map, map % 116);                      // encounter group
+        put(0x201F + 16 * map, map == 3 ? 0x21 : std::array{0x10, 0x0C, 0x0F, 0x04}[static_cast<std::size_t>(map % 4)]);
+    }
+    for (int area = 0; area < 64; ++area) {
+        put(0x2C210 + area, area % 116);
+        put(0x2C250 + area, (area + 50) % 116);
+    }
+    for (int group = 0; group < 116; ++group)
+        for (int slot = 0; slot < 8; ++slot)
+            put(0x2C290 + 8 * group + slot, (8 * group + slot) % 128);
+    put(0x2C290 + 8 * 5 + 7, 0x85); // a battle byte of unknown meaning
+    const int slotRolls[8] = {12, 12, 12, 12, 6, 6, 3, 1};
+    for (int slot = 0, roll = 0; slot < 8; ++slot)
+        for (int k = 0; k < slotRolls[slot]; ++k)
+            put(0x3C5D8 + roll++, slot);
+    for (int entrance = 0; entrance < 32; ++entrance) {
+        put(0x3410 + entrance, (entrance * 5) % 64);
+        put(0x3450 + entrance, (entrance * 9) % 64);
+        put(0x3490 + entrance, entrance + 1);
+    }
+    for (int exit = 0; exit < 16; ++exit) {
+        put(0x34D0 + exit, (exit * 8) % 256);
+        put(0x34F0 + exit, (exit * 7) % 256);
+    }
+    for (int k = 0; k < 5; ++k)
+        put(0x2D316 + k, 0x52 + k); // battle, final battle, fail, win, game over
 }
 
 void SampleImageBuilder::writeShopsAndFormations(std::vector<std::uint8_t> &bytes, std::int64_t romBase)

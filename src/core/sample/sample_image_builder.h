@@ -38,6 +38,8 @@ private:
     static void writeWeaponsAndSpells(std::vector<std::uint8_t> &bytes, std::int64_t romBase);
     static void writeMonsters(std::vector<std::uint8_t> &bytes, std::int64_t romBase);
     static void writeShopsAndFormations(std::vector<std::uint8_t> &bytes, std::int64_t romBase);
+    // Chests, random battles, map music, entrances and battle songs (the shipped table definitions).
+    static void writeWorld(std::vector<std::uint8_t> &bytes, std::int64_t romBase);
 
     const TextTable &dteTable_;
 };

@@ -5,6 +5,7 @@
 #include "records/formation_record.h"
 #include "records/shop_record.h"
 #include "records/weapon_record.h"
+#include "tables/generic_table.h"
 
 namespace talvek {
 
@@ -96,6 +97,31 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
             p.usersKind = "formations";
             p.users = formationsWithSet(image, set);
             addTo(refs.monsters_, id, std::move(p));
+        }
+    // Then the tables of the definitions in use whose fields name items or monsters.
+    const auto definitions = tables::activeTables();
+    for (const tables::TableDefinition *definition : definitions->tables())
+        for (const tables::FieldDefinition &field : definition->fields) {
+            const std::string space = tables::idSpaceOf(*definitions, *definition, field);
+            if (space.empty())
+                continue;
+            for (int r = 0; r < definition->count; ++r)
+                for (int e = 0; e < field.repeat; ++e) {
+                    const auto id = static_cast<int>(tables::readValue(image, field, r, e));
+                    if (field.none && id == *field.none)
+                        continue;
+                    std::string path = definition->values ? std::string() : field.name;
+                    if (field.repeat > 1)
+                        path += (path.empty() ? "" : ".") + std::to_string(e);
+                    Place p = Place::record(definition->key, r,
+                                            definition->rowNamesFromList ? tables::rowName(*definitions, *definition, r, image, table)
+                                                                    : std::string(),
+                                            std::move(path));
+                    if (space == tables::kItems)
+                        addItem(id, std::move(p));
+                    else
+                        addTo(refs.monsters_, id, std::move(p));
+                }
         }
     return refs;
 }

@@ -1,0 +1,290 @@
+#include "generic_table.h"
+
+#include <algorithm>
+
+#include "records/monster_record.h"
+#include "rom/read_trace.h"
+#include "text/text_codec.h"
+
+namespace talvek::tables {
+
+using json_support::Json;
+
+namespace {
+
+std::shared_ptr<const TableSet> &active()
+{
+    static std::shared_ptr<const TableSet> set = std::make_shared<TableSet>();
+    return set;
+}
+
+std::int64_t readNumber(const RomImage &image, const FieldDefinition &field, int record, int element)
+{
+    const std::int64_t at = field.offsetOf(record, element);
+    std::int64_t number = 0;
+    for (int b = field.size() - 1; b >= 0; --b)
+        number = (number << 8) | image.game(at + b);
+    return number;
+}
+
+// The labels of a field's list or flags, built once per export.
+class LabelCache {
+public:
+    LabelCache(const TableSet &set, const TableDefinition &table, const RomImage &image, const TextTable &names)
+        : set_(set), table_(table), image_(image), names_(names)
+    {
+    }
+    const Labels &of(const std::string &list)
+    {
+        auto found = cache_.find(list);
+        if (found == cache_.end())
+            found = cache_.emplace(list, labelsOf(set_, table_, list, image_, names_)).first;
+        return found->second;
+    }
+
+private:
+    const TableSet &set_;
+    const TableDefinition &table_;
+    const RomImage &image_;
+    const TextTable &names_;
+    std::map<std::string, Labels> cache_;
+};
+
+Json elementJson(const FieldDefinition &field, std::int64_t value, LabelCache &labels)
+{
+    if (!field.flags.empty()) {
+        const Labels &bitLabels = labels.of(field.flags);
+        Json set = Json::array();
+        for (int bit = 0; bit < field.width(); ++bit)
+            if (value >> bit & 1) {
+                const auto label = bitLabels.find(bit);
+                set.push_back(label == bitLabels.end() ? Json(bit) : Json(label->second));
+            }
+        return set;
+    }
+    if (!field.list.empty()) {
+        if (field.none && value == *field.none)
+            return nullptr;
+        const Labels &valueLabels = labels.of(field.list);
+        const auto label = valueLabels.find(value);
+        return label == valueLabels.end() ? Json(value) : Json(label->second);
+    }
+    return value + field.shown;
+}
+
+std::int64_t elementFromJson(const FieldDefinition &field, const Json &value, LabelCache &labels, const std::string &path)
+{
+    if (!field.flags.empty()) {
+        const Labels &bitLabels = labels.of(field.flags);
+        std::int64_t bits = 0;
+        for (const Json &item : json_support::asArray(value, path)) {
+            std::optional<std::int64_t> bit;
+            if (item.is_number_integer() && item.get<std::int64_t>() >= 0 && item.get<std::int64_t>() < field.width())
+                bit = item.get<std::int64_t>();
+            for (const auto &[b, label] : bitLabels)
+                if (item.is_string() && label == item.get<std::string>() && b < field.width())
+                    bit = b;
+            if (!bit)
+                throw ImportError(path + ": " + json_support::printed(item) + " is no label of the list \"" + field.flags
+                                  + "\" and no bit number from 0 to " + std::to_string(field.width() - 1));
+            bits |= std::int64_t{1} << *bit;
+        }
+        return bits;
+    }
+    if (!field.list.empty()) {
+        if (value.is_null()) {
+            if (!field.none)
+                throw ImportError(path + ": the list \"" + field.list + "\" has no \"none\" entry for null");
+            return *field.none;
+        }
+        if (value.is_string()) {
+            for (const auto &[v, label] : labels.of(field.list))
+                if (label == value.get<std::string>() && v >= field.lowest() && v <= field.highest())
+                    return v;
+            throw ImportError(path + ": \"" + value.get<std::string>() + "\" is no label of the list \"" + field.list + "\"");
+        }
+        const auto number = json_support::asInteger(value, path);
+        if (number < field.lowest() || number > field.highest())
+            throw ImportError(path + ": a stored value must be " + std::to_string(field.lowest()) + " to "
+                              + std::to_string(field.highest()));
+        return number;
+    }
+    return clampShown(field, json_support::asInteger(value, path));
+}
+
+Json fieldJson(const RomImage &image, const FieldDefinition &field, int record, LabelCache &labels)
+{
+    if (field.repeat == 1)
+        return elementJson(field, readValue(image, field, record, 0), labels);
+    Json elements = Json::array();
+    for (int e = 0; e < field.repeat; ++e)
+        elements.push_back(elementJson(field, readValue(image, field, record, e), labels));
+    return elements;
+}
+
+void storeField(RomImage &image, const FieldDefinition &field, int record, const Json &value, const Json &current,
+                LabelCache &labels, const std::string &path)
+{
+    if (field.readonly)
+        throw ImportError(path + ": is read-only");
+    if (field.repeat == 1) {
+        storeValue(image, field, record, 0, elementFromJson(field, value, labels, path));
+        return;
+    }
+    json_support::asArray(value, path, static_cast<std::size_t>(field.repeat));
+    for (int e = 0; e < field.repeat; ++e)
+        if (json_support::differs(value[static_cast<std::size_t>(e)], current, static_cast<std::size_t>(e)))
+            storeValue(image, field, record, e,
+                       elementFromJson(field, value[static_cast<std::size_t>(e)], labels, path + "." + std::to_string(e)));
+}
+
+} // namespace
+
+std::int64_t readValue(const RomImage &image, const FieldDefinition &field, int record, int element)
+{
+    const std::int64_t number = readNumber(image, field, record, element);
+    if (field.isSigned())
+        return static_cast<std::int8_t>(number);
+    return field.bitCount ? (number >> field.lowBit) & ((std::int64_t{1} << field.bitCount) - 1) : number;
+}
+
+std::int64_t clampShown(const FieldDefinition &field, std::int64_t shown)
+{
+    std::int64_t value = shown - field.shown;
+    if (field.min)
+        value = std::max(value, *field.min);
+    if (field.max)
+        value = std::min(value, *field.max);
+    return std::clamp(value, field.lowest(), field.highest());
+}
+
+void storeValue(RomImage &image, const FieldDefinition &field, int record, int element, std::int64_t value)
+{
+    value = std::clamp(value, field.lowest(), field.highest());
+    std::int64_t number = readNumber(image, field, record, element);
+    const std::int64_t bits = field.isSigned() ? (value & 0xFF) : value << field.lowBit;
+    number = (number & ~field.mask()) | (bits & field.mask());
+    const std::int64_t at = field.offsetOf(record, element);
+    for (int b = 0; b < field.size(); ++b)
+        image.setGame(at + b, static_cast<std::uint8_t>(number >> (8 * b)));
+}
+
+Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::string &list, const RomImage &image,
+                const TextTable &names)
+{
+    const ListDefinition *defined = set.list(table, list);
+    const std::string idSpace = defined ? defined->idSpace : list;
+    if (defined && idSpace.empty())
+        return defined->labels;
+    Labels labels;
+    const LabelReads reading; // other records' names, not this table's values
+    if (idSpace == kItems) {
+        const auto items = monster::itemList(image, names);
+        for (std::size_t id = 1; id < items.size(); ++id)
+            labels[static_cast<std::int64_t>(id)] = items[id];
+    } else if (idSpace == kMonsters) {
+        for (int m = 0; m < monster::kRecordCount; ++m)
+            labels[m] = monster::name(image, m, names);
+    } else if (const TableDefinition *target = set.table(idSpace)) {
+        for (int row = 0; row < target->count; ++row)
+            labels[row] = rowName(set, *target, row, image, names);
+    }
+    return labels;
+}
+
+std::string rowName(const TableSet &set, const TableDefinition &table, int index, const RomImage &image,
+                    const TextTable &names)
+{
+    if (table.rowNamesFromList) {
+        const Labels labels = labelsOf(set, table, table.rowNames, image, names);
+        const auto label = labels.find(index);
+        if (label != labels.end())
+            return label->second;
+    }
+    return table.patternRowName(index);
+}
+
+std::int64_t pointerTarget(const RomImage &image, const FieldDefinition &field, std::int64_t value)
+{
+    return field.pointerBank.value_or(0) + value + image.romBase();
+}
+
+std::string pointedText(const RomImage &image, const FieldDefinition &field, std::int64_t value, const TextTable &names)
+{
+    const LabelReads reading;
+    return decodeString(image.bytes(), pointerTarget(image, field, value), names);
+}
+
+Json exportTable(const RomImage &image, const TableSet &set, const TableDefinition &table, const TextTable &names)
+{
+    LabelCache labels(set, table, image, names);
+    const Labels rows = table.rowNamesFromList ? labels.of(table.rowNames) : Labels{};
+    Json records = Json::array();
+    for (int r = 0; r < table.count; ++r) {
+        ReadTrace::mark(table.key, r);
+        if (table.values) {
+            records.push_back(fieldJson(image, table.fields.front(), r, labels));
+            continue;
+        }
+        Json record = {{"index", r}};
+        if (table.rowNamesFromList)
+            record["name"] = rows.contains(r) ? rows.at(r) : table.patternRowName(r);
+        for (const FieldDefinition &field : table.fields) {
+            record[field.name] = fieldJson(image, field, r, labels);
+            if (field.text)
+                record[field.textName()] = pointedText(image, field, readValue(image, field, r), names);
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void importTable(RomImage &image, const TableSet &set, const TableDefinition &table, const Json &value,
+                 const Json &current, const TextTable &names)
+{
+    LabelCache labels(set, table, image, names);
+    if (table.values) {
+        const FieldDefinition &field = table.fields.front();
+        json_support::importTable(value, current, table.key, static_cast<std::size_t>(table.count),
+                                  [&](int index, const Json &element, const std::string &path) {
+                                      storeField(image, field, index, element, current[static_cast<std::size_t>(index)],
+                                                 labels, path);
+                                  });
+        return;
+    }
+    json_support::importRecords(value, current, table.key, [&](int index, const Json &now, const Json &) {
+        std::map<std::string, json_support::FieldSetter> setters;
+        for (const FieldDefinition &field : table.fields) {
+            setters[field.name] = [&, index](const Json &v, const std::string &path) {
+                storeField(image, field, index, v, now.at(field.name), labels, path);
+            };
+            if (field.text)
+                setters[field.textName()] = [](const Json &, const std::string &path) {
+                    throw ImportError(path + ": is read-only (the text its pointer addresses; edit it in the Text editor)");
+                };
+        }
+        return setters;
+    });
+}
+
+std::string idSpaceOf(const TableSet &set, const TableDefinition &table, const FieldDefinition &field)
+{
+    if (field.ref == kItems || field.ref == kMonsters)
+        return field.ref;
+    if (field.list == kItems || field.list == kMonsters)
+        return field.list;
+    const ListDefinition *list = field.list.empty() ? nullptr : set.list(table, field.list);
+    return list ? list->idSpace : std::string();
+}
+
+std::shared_ptr<const TableSet> activeTables()
+{
+    return active();
+}
+
+void activateTables(std::shared_ptr<const TableSet> set)
+{
+    active() = set ? std::move(set) : std::make_shared<TableSet>();
+}
+
+} // namespace talvek::tables

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "records/json_support.h"
+#include "rom/rom_image.h"
+#include "table_set.h"
+#include "text/text_table.h"
+
+namespace talvek::tables {
+
+// Reading and storing the records of a defined table: the one implementation behind the export, the
+// import and the Table Editor.
+
+// The field's value in record `record`, element `element`: its bits, as a signed byte for s8 (no "shown").
+[[nodiscard]] std::int64_t readValue(const RomImage &image, const FieldDefinition &field, int record, int element = 0);
+// Stores a value the user typed or chose, shown offset removed: clamped silently to min and max and to
+// what the field can hold; the other bits of its bytes are kept.
+void storeValue(RomImage &image, const FieldDefinition &field, int record, int element, std::int64_t value);
+// The stored value of a shown number (the shown offset removed, clamps applied).
+[[nodiscard]] std::int64_t clampShown(const FieldDefinition &field, std::int64_t shown);
+
+// Labels by value of a list, the image's names for an id space ("items", "monsters").
+using Labels = std::map<std::int64_t, std::string>;
+[[nodiscard]] Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::string &list,
+                              const RomImage &image, const TextTable &names);
+// The row's name: its list label, or the table's pattern ("Map 7").
+[[nodiscard]] std::string rowName(const TableSet &set, const TableDefinition &table, int index, const RomImage &image,
+                                  const TextTable &names);
+// A pointer field's target as a buffer index (RomBase included).
+[[nodiscard]] std::int64_t pointerTarget(const RomImage &image, const FieldDefinition &field, std::int64_t value);
+// The text a text pointer addresses, decoded with the names table.
+[[nodiscard]] std::string pointedText(const RomImage &image, const FieldDefinition &field, std::int64_t value,
+                                      const TextTable &names);
+
+// The table as the export shows it: an array of {"index", "name" (for rows named by a list), field: value}
+// (or of bare values for a table of values). Numbers as shown, list choices as labels (null for "none"),
+// bit sets as arrays of labels, a value no label names as the number itself.
+[[nodiscard]] json_support::Json exportTable(const RomImage &image, const TableSet &set, const TableDefinition &table,
+                                             const TextTable &names);
+// Writes the values of an imported array that differ from current (the table's export before the import),
+// through the same clamps as the editor. Throws ImportError naming the place.
+void importTable(RomImage &image, const TableSet &set, const TableDefinition &table, const json_support::Json &value,
+                 const json_support::Json &current, const TextTable &names);
+
+// The id space ("items", "monsters") a field's values name through its ref or its list; empty for none.
+[[nodiscard]] std::string idSpaceOf(const TableSet &set, const TableDefinition &table, const FieldDefinition &field);
+
+// The definitions the program uses now: the export, import, diff, history, find and cross-references
+// include their tables. Empty until a program loads some.
+[[nodiscard]] std::shared_ptr<const TableSet> activeTables();
+void activateTables(std::shared_ptr<const TableSet> set);
+
+} // namespace talvek::tables
