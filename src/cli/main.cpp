@@ -147,6 +147,14 @@ int main(int argc, char **argv)
         options.dataDirectory = talvek::pathFromUtf8(dataDirectory);
     options.recordHistory = !noHistory;
 
+    // The commands that show or write records use the table definitions too (the first ROM's own file).
+    const std::pair<CLI::App *, std::string *> recordCommands[] = {
+        {exportCommand, &exportPath}, {importCommand, &importRom}, {diff, &diffBefore}, {revert, &revertRomPath},
+        {find, &findRom}, {xref, &xrefRom}, {tilesImport, &tilesImportArguments.romPath}};
+    for (const auto &[command, romPath] : recordCommands)
+        if (*command)
+            useDefinitions(options, *romPath);
+
     if (*diff) {
         // diff answers with its exit code: 0 identical, 1 different, 2 when it cannot compare.
         try {
@@ -156,14 +164,6 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    // The commands that show or write records use the table definitions too (the first ROM's own file).
-    const std::pair<CLI::App *, std::string *> recordCommands[] = {
-        {exportCommand, &exportPath}, {importCommand, &importRom}, {diff, &diffBefore}, {revert, &revertRomPath},
-        {find, &findRom}, {xref, &xrefRom}, {tilesImport, &tilesImportArguments.romPath}};
-    for (const auto &[command, romPath] : recordCommands)
-        if (*command)
-            useDefinitions(options, *romPath);
-
     if (*tablesCheck) {
         std::string definition, rom;
         for (const std::string &argument : checkArguments)

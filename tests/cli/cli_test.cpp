@@ -6,6 +6,8 @@
 #include <regex>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "rom/checksum.h"
 #include "test_support.h"
 
@@ -394,6 +396,78 @@ TEST(CliData, DataOptionPointsAtAnotherTableDirectory)
     const auto run = cli("--data " + quoted(TALVEK_DATA_DIR) + " sample " + quoted(out));
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(test::readFile(out), test::sampleBytes());
+}
+
+} // namespace
+} // namespace talvek
+
+namespace talvek {
+namespace {
+
+TEST(CliTables, CheckDefinitionsAndUseAFileBesideTheRom)
+{
+    test::TempDir dir;
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1); // no user definitions of this machine
+    const auto rom = dir.write("game.nes", test::sampleBytes());
+    const auto shipped = cli("tables check");
+    EXPECT_EQ(shipped.status, 0) << shipped.out;
+    EXPECT_NE(shipped.out.find("world.json: 9 tables (treasures, map_encounters, world_encounters, encounter_groups, "
+                               "battle_slot_odds, map_music, entrances, map_exits, battle_songs)\n"),
+              std::string::npos)
+        << shipped.out;
+
+    const std::string npcGraphics = R"({"format": "talvek-tables/1", "tables": [{"key": "npc_graphics",
+        "title": "NPC graphics", "offset": "0x0D10", "count": 256, "stride": 1, "fields": [{"name": "graphic", "at": 0, "hex": true}]}]})";
+    const auto good = dir.writeText("good.json", npcGraphics);
+    const auto checked = cli("tables check " + quoted(good) + " " + quoted(rom));
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_NE(checked.out.find("good.json: 1 table (npc_graphics)\n"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("game.nes: every table reads\n"), std::string::npos) << checked.out;
+
+    const struct {
+        const char *text;
+        const char *message;
+    } bad[] = {
+        {"[1, 2", "bad.json: not JSON"},
+        {R"({"format": "talvek-tables/1", "tables": [{"key": "chests", "title": "C", "offset": "0x0C20", "count": 4,
+             "stride": 1, "fields": [{"name": "f", "at": 0}]}]})",
+         "bad.json: table \"chests\": byte 0xC20 belongs to the table \"treasures\""},
+        {R"({"format": "talvek-tables/1", "tables": [{"key": "t", "title": "T", "offset": "0x100", "count": 4,
+             "stride": 1, "fields": [{"name": "f", "at": 0, "type": "u12"}]}]})",
+         "bad.json: tables[0] (t).fields[0] (f).type: unknown type \"u12\" (u8, s8, u16 or u24)"},
+        {R"({"format": "talvek-tables/1", "tables": [{"key": "t", "title": "T", "offset": "0x100", "count": 4,
+             "stride": 1, "fields": [{"name": "f", "at": 0, "list": "colours"}]}]})",
+         "bad.json: tables[0] (t).fields[0] (f).list: no list \"colours\""},
+    };
+    for (const auto &c : bad) {
+        const auto file = dir.writeText("bad.json", c.text);
+        const auto run = cli("tables check " + quoted(file));
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("world.json: 9 tables"), std::string::npos) << "the good files are still listed";
+    }
+
+    // A file beside the ROM adds its table to export, import and diff; a bad one is left out with a warning.
+    dir.writeText("game.nes.tables.json", npcGraphics);
+    const auto exported = cli("export " + quoted(rom) + " -o " + quoted(dir.file("game.json")));
+    EXPECT_EQ(exported.status, 0) << exported.out;
+    auto document = nlohmann::ordered_json::parse(test::readFile(dir.file("game.json")));
+    ASSERT_EQ(document["npc_graphics"].size(), 256u);
+    document["npc_graphics"][7]["graphic"] = 0x2A;
+    dir.writeText("edit.json", document.dump());
+    const auto before = dir.write("before.nes", test::sampleBytes());
+    EXPECT_EQ(cli("import " + quoted(rom) + " " + quoted(dir.file("edit.json"))).status, 0);
+    EXPECT_EQ(test::readFile(rom)[0x0D10 + 7], 0x2A);
+    EXPECT_EQ(cli("diff " + quoted(before) + " " + quoted(rom)).out, "bytes 0xD17-0xD17 (1 byte)\n")
+        << "diff reads the definitions beside its first image";
+    EXPECT_EQ(cli("diff " + quoted(rom) + " " + quoted(before)).out, "npc_graphics 7: graphic 42 -> 0\n");
+
+    dir.writeText("game.nes.tables.json", "{");
+    const auto warned = cli("export " + quoted(rom));
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.out.find("talvek-cli: warning: " + dir.file("game.nes.tables.json") + ": not JSON"), std::string::npos);
+    EXPECT_NE(warned.out.find("(the file is left out)"), std::string::npos);
+    EXPECT_NE(warned.out.find("\"treasures\""), std::string::npos);
 }
 
 } // namespace
