@@ -20,6 +20,8 @@
 #include "app/editor_context.h"
 #include "graphics/c_graphic.h"
 #include "graphics/c_tile_browser.h"
+#include "editors/c_table_editor.h"
+#include "tables/generic_table.h"
 #include "text/c_text.h"
 #include "graphics/viewer_pictures.h"
 #include "rom/executable_path.h"
@@ -163,6 +165,25 @@ int main(int argc, char **argv)
         browser->showOffset(kFontTiles);
         services.save(*browser, QStringLiteral("tile_browser"));
         browser->close();
+    }
+
+    // The Table Editor: a form (a chest and its item, the map music), and a grid (random battles per map).
+    {
+        CTableEditor tables(mainWindow.editorContext(), tables::activeTables());
+        tables.selectTable(0);
+        tables.selectRecord(1);
+        services.setNextName(QStringLiteral("table_editor_form"));
+        services.runDialog(tables);
+        tables.selectTable(3);
+        tables.selectRecord(5);
+        services.setNextName(QStringLiteral("table_editor_array"));
+        services.runDialog(tables);
+        tables.selectTable(1);
+        services.setNextName(QStringLiteral("table_editor_grid"));
+        services.runDialog(tables);
+        tables.selectTable(8);
+        services.setNextName(QStringLiteral("table_editor_bits"));
+        services.runDialog(tables);
     }
 
     // Find, with the results of a search for a word in names and dialogue.

@@ -3,6 +3,7 @@
 #include "app/c_find_dlg.h"
 #include "app/c_history_dlg.h"
 #include "editor_fixture.h"
+#include "editors/c_table_editor.h"
 #include "graphics/c_battle_palettes.h"
 #include "graphics/c_font_dlg.h"
 #include "graphics/c_graphic.h"
@@ -89,6 +90,12 @@ TEST_F(DialogSizeTest, EveryOtherWindowFitsToo)
     expectFitsAsItIs(history);
     CAbout about(262160);
     expectFitsAsItIs(about);
+    const auto loaded = tables::loadTables({{TALVEK_DATA_DIR}, std::nullopt, {}});
+    CTableEditor tables(context(), loaded.set);
+    for (int t = 0; t < static_cast<int>(loaded.set->tables().size()); ++t) {
+        tables.selectTable(t);
+        expectFitsAsItIs(tables);
+    }
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(FindTest, TheShopListsWhereTheItemOfTheSlotChosenIsUsed)
     window->launchEditor(EditorKind::Shop, EditorTarget{EditorKind::Shop, 5});
     ASSERT_EQ(titles.size(), 2);
     EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Where used: slot 1, "))) << titles[0].toStdString();
-    EXPECT_EQ(titles[1].toStdString(), "Where used: slot 2, Bronze Knife (2)");
+    EXPECT_EQ(titles[1].toStdString(), "Where used: slot 2, Bronze Knife (3)");
     EXPECT_EQ(firstRows[0].toStdString(), "characters 0 \"Aldo  \" equipment.right_hand");
 }
 

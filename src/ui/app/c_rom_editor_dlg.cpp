@@ -28,6 +28,7 @@
 #include "editors/c_monster.h"
 #include "editors/c_shop.h"
 #include "editors/c_spell.h"
+#include "editors/c_table_editor.h"
 #include "editors/c_weapon.h"
 #include "graphics/c_font_dlg.h"
 #include "graphics/c_tile_browser.h"
@@ -40,6 +41,8 @@
 #include "history/recorded_save.h"
 #include "rom/emulator_command.h"
 #include "rom/rom_file.h"
+#include "platform/utf8_path.h"
+#include "tables/generic_table.h"
 #include "app/resource_loader.h"
 #include "app/tab_order.h"
 #include "ui_c_rom_editor_dlg.h"
@@ -123,6 +126,9 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     tileBrowserAction_ = editMenu->addAction(QStringLiteral("Tile Browser"));
     tileBrowserAction_->setObjectName(QStringLiteral("tileBrowserAction"));
     tileBrowserAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    tableEditorAction_ = editMenu->addAction(QStringLiteral("Table Editor..."));
+    tableEditorAction_->setObjectName(QStringLiteral("tableEditorAction"));
+    tableEditorAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     editMenu->addSeparator();
     recordHistoryAction_ = editMenu->addAction(QStringLiteral("Record restore points on save"));
     recordHistoryAction_->setObjectName(QStringLiteral("recordHistoryAction"));
@@ -142,6 +148,7 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     connect(historyAction_, &QAction::triggered, this, &CRomEditorDlg::showHistory);
     connect(findAction_, &QAction::triggered, this, &CRomEditorDlg::showFind);
     connect(tileBrowserAction_, &QAction::triggered, this, &CRomEditorDlg::showTileBrowser);
+    connect(tableEditorAction_, &QAction::triggered, this, [this] { showTableEditor(); });
 
     ui->pictureFf2Label->setPixmap(QPixmap(QStringLiteral(":/pictures/main_ff2.png")));
     ui->pictureGbaLabel->setPixmap(QPixmap(QStringLiteral(":/pictures/main_gba.png")));
@@ -194,7 +201,7 @@ void CRomEditorDlg::loadDataFiles()
     for (const auto &[file, table] : tables) {
         const auto path = dataFiles_.find(file.fileName);
         std::vector<int> invalidLines;
-        auto loaded = path ? TextTable::loadFromFile(path->string(), &invalidLines) : std::nullopt;
+        auto loaded = path ? TextTable::loadFromFile(utf8Of(*path), &invalidLines) : std::nullopt;
         if (loaded)
             table = std::move(*loaded);
         else
@@ -203,7 +210,7 @@ void CRomEditorDlg::loadDataFiles()
             services_.showMessage(this, fromUtf8(invalidTableLinesMessage(file.fileName, invalidLines)));
     }
     const auto palettePath = dataFiles_.find(kPaletteFileName);
-    if (!palettePath || !palette_.loadFromFile(palettePath->string()))
+    if (!palettePath || !palette_.loadFromFile(utf8Of(*palettePath)))
         services_.showMessage(this, QString::fromUtf8(kPaletteLoadFailedMessage));
 }
 
@@ -226,6 +233,7 @@ bool CRomEditorDlg::loadRom(const QString &givenPath)
         return false;
     }
     image_ = std::move(*loaded);
+    loadDefinitions(path);
     openedBytes_ = image_.bytes();
     saves_.onDisk = image_.bytes();
     saves_.historyWarningShown = false;
@@ -248,6 +256,7 @@ void CRomEditorDlg::updateImageActions()
     testInEmulatorAction_->setEnabled(image_.isLoaded());
     findAction_->setEnabled(image_.isLoaded() && image_.holdsGameLayout());
     tileBrowserAction_->setEnabled(image_.isLoaded());
+    tableEditorAction_->setEnabled(image_.isLoaded() && image_.holdsGameLayout() && image_.sizeClass() != SizeClass::Gba);
     if (findWindow_ && findWindow_->isVisible())
         findWindow_->refresh(dteTable());
     if (tileBrowser_ && tileBrowser_->isVisible())
@@ -621,6 +630,36 @@ void CRomEditorDlg::showTileBrowser()
     tileBrowser_->activateWindow();
 }
 
+void CRomEditorDlg::loadDefinitions(const QString &romPath)
+{
+    const tables::LoadedTables loaded =
+        tables::loadTables({dataFiles_.directories(), tables::userDefinitionFolder(), romPath.toStdString()});
+    tables::activateTables(loaded.set);
+    if (!loaded.errors.empty()) {
+        QStringList lines{QStringLiteral("Some table definitions cannot be used; the other tables work as usual.")};
+        for (const std::string &error : loaded.errors)
+            lines << fromUtf8(error);
+        services_.showMessage(this, lines.join(QStringLiteral("\n\n")));
+    }
+}
+
+void CRomEditorDlg::showTableEditor(const std::string &key, int record)
+{
+    if (!tableEditorAction_->isEnabled())
+        return;
+    const auto definitions = tables::activeTables();
+    CTableEditor editor(editorContext(), definitions, this);
+    const auto all = definitions->tables();
+    for (std::size_t t = 0; t < all.size(); ++t)
+        if (all[t]->key == key) {
+            editor.selectTable(static_cast<int>(t));
+            editor.selectRecord(record);
+        }
+    services_.runDialog(editor);
+    updateImageActions();
+    updateSaveState();
+}
+
 bool CRomEditorDlg::chooseEmulator()
 {
     CEmulatorDlg dialog(services_, QSettings().value(QStringLiteral("emulatorCommand")).toString(), this);
@@ -684,7 +723,9 @@ void CRomEditorDlg::testInEmulator()
 
 void CRomEditorDlg::openPlace(const Place &place)
 {
-    if (const auto target = editorTargetOf(place))
+    if (tables::activeTables()->table(place.kind))
+        showTableEditor(place.kind, place.index);
+    else if (const auto target = editorTargetOf(place))
         launchEditor(target->kind, target);
 }
 
@@ -700,7 +741,12 @@ void CRomEditorDlg::launchEditor(EditorKind kind, std::optional<EditorTarget> ta
         runEditor(kind, target);
         if (!navigation_.next)
             return;
-        target = editorTargetOf(*std::exchange(navigation_.next, std::nullopt));
+        const Place next = *std::exchange(navigation_.next, std::nullopt);
+        if (tables::activeTables()->table(next.kind)) {
+            showTableEditor(next.kind, next.index);
+            return;
+        }
+        target = editorTargetOf(next);
         if (!target)
             return;
         kind = target->kind;

@@ -59,6 +59,13 @@ public:
     void showFind();
     // The Tile Browser window beside the main one (made on first use, kept while Talvek runs).
     void showTileBrowser();
+    // "Table Editor..." (Ctrl+E): the tables of the definitions in use, as a modal editor; at a table's record
+    // when a key is given (a "Where used" row or a Find result in a defined table).
+    void showTableEditor(const std::string &key = {}, int record = 0);
+    // Reads the table definitions for a ROM (shipped, the user's, ROMFILE.tables.json beside it) and puts them
+    // in use; the files that cannot be used are named in one message and left out.
+    void loadDefinitions(const QString &romPath);
+    [[nodiscard]] QAction *tableEditorAction() const { return tableEditorAction_; }
     // "Test in emulator" (F5): the image in memory goes to a temporary copy, and the emulator command the user
     // set starts on it; asks for the command first when none is set. The ROM file is not touched. A program
     // that cannot start, or that ends with an error, is reported when it does; nothing waits for it.
@@ -183,6 +190,7 @@ private:
     CFindDlg *findWindow_ = nullptr;
     QAction *tileBrowserAction_ = nullptr;
     class CTileBrowser *tileBrowser_ = nullptr;
+    QAction *tableEditorAction_ = nullptr;
 };
 
 } // namespace talvek

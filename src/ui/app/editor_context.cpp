@@ -1,5 +1,7 @@
 #include "editor_context.h"
 
+#include "tables/generic_table.h"
+
 #include "app/save_note.h"
 #include "app/ui_services.h"
 #include "graphics/battle_palettes.h"
@@ -23,7 +25,7 @@ bool fieldsDifferFromImage(const RomImage &image, const std::function<void(RomIm
 
 bool goToPlace(const EditorContext &context, QDialog *editor, const Place &place, bool fieldsChanged)
 {
-    if (!editorTargetOf(place))
+    if (!editorTargetOf(place) && !tables::activeTables()->table(place.kind))
         return false; // a shared entry that no record uses
     if (fieldsChanged && !context.services.askYesNo(editor, QString::fromUtf8(kLeaveUnsavedQuestion)))
         return false;

@@ -1,0 +1,429 @@
+#include "c_table_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/changed_marker.h"
+#include "app/form_helpers.h"
+#include "app/save_note.h"
+#include "app/save_shortcut.h"
+#include "text/number_parsing.h"
+
+namespace talvek {
+
+using tables::FieldDefinition;
+using tables::TableDefinition;
+
+namespace {
+
+constexpr char kNoneLabel[] = "--none--";
+constexpr std::int64_t kMostChoices = 256; // fields of one byte list every value; wider ones their labels
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString number(const FieldDefinition &field, std::int64_t value)
+{
+    if (field.hex && value >= 0)
+        return QStringLiteral("0x") + form::hex(value).rightJustified(field.size() * 2, QLatin1Char('0'));
+    return QString::number(value);
+}
+
+} // namespace
+
+CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const tables::TableSet> tables, QWidget *parent)
+    : QDialog(parent), context_(context), tables_(std::move(tables)), definitions_(tables_->tables()),
+      tableList_(new QListWidget(this)), recordList_(new QListWidget(this)), pages_(new QStackedWidget(this)),
+      form_(nullptr), formLayout_(nullptr), grid_(new QTableWidget(this)), helpLabel_(new QLabel(this)),
+      offsetLabel_(new QLabel(this)), saveButton_(new QPushButton(QStringLiteral("Save"), this))
+{
+    setObjectName(QStringLiteral("tableEditor"));
+    setWindowTitle(QStringLiteral("Table Editor"));
+    tableList_->setObjectName(QStringLiteral("tableList"));
+    recordList_->setObjectName(QStringLiteral("recordList"));
+    grid_->setObjectName(QStringLiteral("tableGrid"));
+    helpLabel_->setObjectName(QStringLiteral("helpLabel"));
+    offsetLabel_->setObjectName(QStringLiteral("recordOffsetLabel"));
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    auto *exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setObjectName(QStringLiteral("exitButton"));
+    for (auto *button : {saveButton_, exitButton})
+        button->setAutoDefault(false);
+    helpLabel_->setWordWrap(true);
+
+    for (const TableDefinition *table : definitions_) {
+        auto *item = new QListWidgetItem(fromUtf8(table->title), tableList_);
+        item->setToolTip(fromUtf8(table->key + " (" + table->file + ")"));
+    }
+    // The lists as wide as their longest entry, the rest of the window for the form or the grid.
+    tableList_->setFixedWidth(tableList_->sizeHintForColumn(0) + 2 * tableList_->frameWidth() + 8);
+    tableList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recordList_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Entrance 000 (long name)")));
+    pages_->setMinimumSize(480, 400);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    pages_->addWidget(scroll);
+    pages_->addWidget(grid_);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(tableList_);
+    body->addWidget(recordList_);
+    auto *right = new QVBoxLayout;
+    right->addWidget(pages_, 1);
+    right->addWidget(helpLabel_);
+    body->addLayout(right, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(offsetLabel_);
+    buttons->addStretch();
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(exitButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+
+    connect(tableList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < static_cast<int>(definitions_.size())) {
+            table_ = definitions_[static_cast<std::size_t>(row)];
+            showTable();
+        }
+    });
+    connect(recordList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            record_ = row;
+            showRecord();
+        }
+    });
+    connect(grid_, &QTableWidget::itemChanged, this, &CTableEditor::gridEdited);
+    connect(saveButton_, &QPushButton::clicked, this, &CTableEditor::save);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    addSaveNote(this);
+    addSaveShortcut(this, saveButton_, recordList_);
+    marker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeEdits(image); });
+    if (!definitions_.empty())
+        tableList_->setCurrentRow(0);
+    else
+        helpLabel_->setText(QStringLiteral("No table definitions are in use: put talvek-tables files in the data "
+                                           "folder's tables/, your own tables folder, or beside the ROM as ROMFILE.tables.json."));
+}
+
+CTableEditor::~CTableEditor() = default;
+
+void CTableEditor::selectTable(int index)
+{
+    tableList_->setCurrentRow(index);
+}
+
+void CTableEditor::selectRecord(int record)
+{
+    if (table_ && table_->isGrid())
+        grid_->setCurrentCell(record, 0);
+    else
+        recordList_->setCurrentRow(record);
+}
+
+bool CTableEditor::fieldsChanged() const
+{
+    return marker_ && marker_->changed();
+}
+
+void CTableEditor::showTable()
+{
+    gridEdits_.clear();
+    slots_.clear();
+    record_ = -1;
+    helpLabel_->setText(fromUtf8(table_->help));
+    helpLabel_->setVisible(!table_->help.empty());
+    const bool grid = table_->isGrid();
+    recordList_->setVisible(!grid);
+    pages_->setCurrentIndex(grid ? 1 : 0);
+    if (grid) {
+        offsetLabel_->clear();
+        fillGrid();
+        if (marker_) {
+            marker_->rebase();
+            marker_->refresh();
+        }
+        return;
+    }
+    {
+        const QSignalBlocker blocker(recordList_);
+        recordList_->clear();
+        for (int row = 0; row < table_->count; ++row)
+            recordList_->addItem(fromUtf8(tables::rowName(*tables_, *table_, row, context_.image, context_.table)));
+    }
+    recordList_->setCurrentRow(0);
+    record_ = 0;
+    showRecord();
+}
+
+void CTableEditor::showRecord()
+{
+    slots_.clear();
+    auto *scroll = static_cast<QScrollArea *>(pages_->widget(0));
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("fieldForm"));
+    formLayout_ = new QFormLayout(form_);
+    for (const FieldDefinition &field : table_->fields)
+        addFieldRow(field);
+    scroll->setWidget(form_); // deletes the form of the record shown before
+    const FieldDefinition &first = table_->fields.front();
+    offsetLabel_->setText(QStringLiteral("Record at 0x") + form::hex(first.offsetOf(record_, 0) + context_.image.romBase()));
+    if (marker_) {
+        marker_->rebase();
+        marker_->refresh();
+    }
+}
+
+void CTableEditor::addFieldRow(const FieldDefinition &field)
+{
+    QWidget *row = nullptr;
+    if (field.repeat == 1) {
+        row = makeControl(field, 0, tables::readValue(context_.image, field, record_, 0));
+    } else {
+        row = new QWidget(form_);
+        auto *elements = new QGridLayout(row);
+        elements->setContentsMargins(0, 0, 0, 0);
+        for (int e = 0; e < field.repeat; ++e)
+            elements->addWidget(makeControl(field, e, tables::readValue(context_.image, field, record_, e)), e / 4, e % 4);
+    }
+    auto *label = new QLabel(fromUtf8(field.label) + QLatin1Char(':'), form_);
+    label->setToolTip(fromUtf8(field.help));
+    row->setToolTip(fromUtf8(field.help));
+    label->setBuddy(row);
+    formLayout_->addRow(label, row);
+}
+
+std::map<std::int64_t, std::string> CTableEditor::choicesOf(const FieldDefinition &field) const
+{
+    const std::string &list = !field.list.empty() ? field.list : field.ref;
+    return tables::labelsOf(*tables_, *table_, list, context_.image, context_.table);
+}
+
+QWidget *CTableEditor::makeControl(const FieldDefinition &field, int element, std::int64_t stored)
+{
+    const QString name = fromUtf8(field.name) + (field.repeat > 1 ? QString::number(element) : QString());
+    const std::size_t index = slots_.size();
+    Slot slot{&field, element, nullptr, {}};
+    if (!field.flags.empty()) {
+        auto *box = new QWidget(form_);
+        auto *bits = new QGridLayout(box);
+        bits->setContentsMargins(0, 0, 0, 0);
+        const auto labels = tables::labelsOf(*tables_, *table_, field.flags, context_.image, context_.table);
+        std::vector<QCheckBox *> checks;
+        for (int bit = 0; bit < field.width(); ++bit) {
+            const auto label = labels.find(bit);
+            auto *check = new QCheckBox(label == labels.end() ? QStringLiteral("Bit %1").arg(bit) : fromUtf8(label->second), box);
+            check->setObjectName(name + QStringLiteral("Bit%1").arg(bit));
+            check->setChecked(stored >> bit & 1);
+            check->setEnabled(!field.readonly);
+            bits->addWidget(check, bit / 4, bit % 4);
+            checks.push_back(check);
+            connect(check, &QCheckBox::toggled, this, [this, index] { edited(index); });
+        }
+        slot.control = box;
+        slot.value = [checks] {
+            std::int64_t value = 0;
+            for (std::size_t bit = 0; bit < checks.size(); ++bit)
+                value |= static_cast<std::int64_t>(checks[bit]->isChecked()) << bit;
+            return value;
+        };
+    } else if (!field.list.empty() || (!field.ref.empty() && !field.pointerBank)) {
+        auto *combo = new QComboBox(form_);
+        const auto labels = choicesOf(field);
+        const auto add = [&](std::int64_t value, const QString &text) {
+            combo->addItem(text, QVariant::fromValue(static_cast<qlonglong>(value)));
+        };
+        if (field.none)
+            add(*field.none, QString::fromLatin1(kNoneLabel));
+        const auto entry = [&](std::int64_t value) {
+            const auto label = labels.find(value);
+            return label == labels.end() ? number(field, value) : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
+        };
+        if (field.highest() - field.lowest() < kMostChoices) {
+            for (std::int64_t value = field.lowest(); value <= field.highest(); ++value)
+                if (!field.none || value != *field.none)
+                    add(value, entry(value));
+        } else {
+            for (const auto &[value, label] : labels)
+                add(value, entry(value));
+            if (combo->findData(QVariant::fromValue(static_cast<qlonglong>(stored))) < 0)
+                add(stored, entry(stored));
+        }
+        combo->setCurrentIndex(combo->findData(QVariant::fromValue(static_cast<qlonglong>(stored))));
+        combo->setEnabled(!field.readonly);
+        combo->setMaxVisibleItems(20);
+        connect(combo, &QComboBox::activated, this, [this, index] { edited(index); });
+        slot.control = combo;
+        slot.value = [combo] { return static_cast<std::int64_t>(combo->currentData().toLongLong()); };
+    } else {
+        auto *spin = new QSpinBox(form_);
+        spin->setRange(static_cast<int>(field.lowest() + field.shown), static_cast<int>(field.highest() + field.shown));
+        if (field.hex || field.pointerBank) {
+            spin->setDisplayIntegerBase(16);
+            spin->setPrefix(QStringLiteral("0x"));
+        }
+        spin->setValue(static_cast<int>(stored + field.shown));
+        spin->setEnabled(!field.readonly);
+        slot.control = spin;
+        slot.value = [spin, &field] { return tables::clampShown(field, spin->value()); };
+        QWidget *shown = spin;
+        if (field.pointerBank) {
+            // The pointer's target, and the text there, follow the value typed.
+            shown = new QWidget(form_);
+            auto *line = new QHBoxLayout(shown);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto *target = new QLabel(shown);
+            target->setObjectName(name + QStringLiteral("Target"));
+            const auto describe = [this, target, &field](int value) {
+                QString text = QStringLiteral("-> 0x") + form::hex(tables::pointerTarget(context_.image, field, value));
+                if (field.text)
+                    text += QStringLiteral("  \"%1\"").arg(fromUtf8(tables::pointedText(context_.image, field, value, context_.table)));
+                target->setText(text);
+            };
+            describe(spin->value());
+            connect(spin, &QSpinBox::valueChanged, target, describe);
+            line->addWidget(spin);
+            line->addWidget(target, 1);
+        }
+        connect(spin, &QSpinBox::valueChanged, this, [this, index] { edited(index); });
+        spin->setObjectName(name + QStringLiteral("Spin"));
+        slots_.push_back(std::move(slot));
+        return shown;
+    }
+    slot.control->setObjectName(name + (field.flags.empty() ? QStringLiteral("Combo") : QStringLiteral("Bits")));
+    slots_.push_back(std::move(slot));
+    return slots_.back().control;
+}
+
+void CTableEditor::edited(std::size_t slot)
+{
+    if (slot < slots_.size())
+        slots_[slot].edited = true;
+    if (marker_)
+        marker_->requestRefresh();
+}
+
+QString CTableEditor::cellText(const FieldDefinition &field, std::int64_t value) const
+{
+    if (field.list.empty() && field.ref.empty())
+        return number(field, value + field.shown);
+    if (field.none && value == *field.none)
+        return QString::fromLatin1(kNoneLabel);
+    const auto labels = choicesOf(field);
+    const auto label = labels.find(value);
+    return label == labels.end() ? number(field, value) : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
+}
+
+void CTableEditor::fillGrid()
+{
+    const QSignalBlocker blocker(grid_);
+    grid_->clear();
+    grid_->setRowCount(table_->count);
+    grid_->setColumnCount(static_cast<int>(table_->fields.size()));
+    QStringList columns, rows;
+    for (const FieldDefinition &field : table_->fields)
+        columns << fromUtf8(field.label);
+    for (int row = 0; row < table_->count; ++row)
+        rows << fromUtf8(tables::rowName(*tables_, *table_, row, context_.image, context_.table));
+    grid_->setHorizontalHeaderLabels(columns);
+    grid_->setVerticalHeaderLabels(rows);
+    for (int column = 0; column < grid_->columnCount(); ++column) {
+        const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
+        grid_->horizontalHeaderItem(column)->setToolTip(fromUtf8(field.help));
+        const auto labels = field.list.empty() && field.ref.empty() ? tables::Labels{} : choicesOf(field);
+        for (int row = 0; row < table_->count; ++row) {
+            const std::int64_t value = tables::readValue(context_.image, field, row, 0);
+            QString text = number(field, value + field.shown);
+            if (field.none && value == *field.none)
+                text = QString::fromLatin1(kNoneLabel);
+            else if (const auto label = labels.find(value); label != labels.end())
+                text = number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
+            auto *item = new QTableWidgetItem(text);
+            if (field.readonly)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grid_->setItem(row, column, item);
+        }
+    }
+}
+
+// A typed cell: a choice's text or label, "--none--", or a number (0x for hexadecimal; a hexadecimal field
+// reads hexadecimal digits), clamped as the form's boxes clamp. The cell then shows what will be stored.
+void CTableEditor::gridEdited(QTableWidgetItem *item)
+{
+    const int row = item->row();
+    const int column = item->column();
+    const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
+    const QString typed = item->text().trimmed();
+    std::optional<std::int64_t> value;
+    if (!field.list.empty() || !field.ref.empty()) {
+        if (field.none && typed == QString::fromLatin1(kNoneLabel))
+            value = *field.none;
+        for (const auto &[v, label] : choicesOf(field))
+            if (!value && (typed == fromUtf8(label) || typed == number(field, v) + QStringLiteral(": ") + fromUtf8(label)))
+                value = v;
+    }
+    if (!value) {
+        const std::string text = typed.toStdString();
+        const bool hexTyped = typed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
+        const std::int64_t n = hexTyped ? parseLeadingHex(std::string_view(text).substr(2))
+                                        : (field.hex ? parseLeadingHex(text) : parseLeadingDecimal(text));
+        value = tables::clampShown(field, n); // lists and references show no offset: their min, max and range
+    }
+    gridEdits_[{row, column}] = *value;
+    {
+        const QSignalBlocker blocker(grid_);
+        item->setText(cellText(field, *value));
+    }
+    if (marker_)
+        marker_->requestRefresh();
+}
+
+void CTableEditor::storeEdits(RomImage &image) const
+{
+    if (!table_)
+        return;
+    for (const auto &[cell, value] : gridEdits_)
+        tables::storeValue(image, table_->fields[static_cast<std::size_t>(cell.second)], cell.first, 0, value);
+    for (const Slot &slot : slots_)
+        if (slot.edited)
+            tables::storeValue(image, *slot.field, record_, slot.element, slot.value());
+}
+
+void CTableEditor::save()
+{
+    if (!table_)
+        return;
+    storeEdits(context_.image);
+    saveWholeImage(context_, this);
+    if (table_->isGrid()) {
+        gridEdits_.clear();
+        fillGrid();
+        if (marker_) {
+            marker_->rebase();
+            marker_->refresh();
+        }
+    } else {
+        showRecord();
+    }
+}
+
+} // namespace talvek
