@@ -12,6 +12,7 @@ case "$check" in
 files)
     for f in usr/bin/talvek usr/bin/talvek-cli usr/share/talvek/StandardTable.tbl usr/share/talvek/StandardDTETable.tbl \
              usr/share/talvek/Prototype.tbl usr/share/talvek/PrototypeDTE.tbl usr/share/talvek/NESPalette.pal \
+             usr/share/talvek/tables/world.json usr/share/talvek/talvek-tables-1.schema.json \
              "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
              "usr/share/icons/hicolor/32x32/apps/$id.png" usr/share/man/man1/talvek.1 usr/share/man/man1/talvek-cli.1; do
         [[ -f "$stage/$f" ]] || fail "missing $f"
@@ -39,6 +40,8 @@ programs)
     "$stage/usr/bin/talvek-cli" sample s.nes
     "$stage/usr/bin/talvek-cli" info s.nes | grep -q "^class: ff2$" || fail "info"
     [[ "$("$stage/usr/bin/talvek-cli" text s.nes 0 0)" == "Potion" ]] || fail "text through the installed tables"
+    XDG_DATA_HOME="$stage" "$stage/usr/bin/talvek-cli" tables check s.nes | grep -q "share/talvek/tables/world.json: 9 tables" ||
+        fail "the installed table definitions"
     ;;
 *) fail "unknown check $check" ;;
 esac

@@ -310,25 +310,32 @@ TableDefinition parseTable(const Json &value, const std::string &where, const Pa
     if (table.values && table.fields.size() != 1)
         refuse(at + ".shape", "a table of values has exactly one field");
 
-    // Fields may share a byte only with bits apart (a number in bits 0-6 and a flag in bit 7).
-    std::map<std::int64_t, std::pair<std::int64_t, std::string>> used; // game offset -> bits taken, by whom
+    // Fields may share a byte only with bits apart (a number in bits 0-6 and a flag in bit 7), so no table can
+    // read more than eight times the image; one that would is refused before its bytes are walked.
+    std::int64_t reads = 0;
     for (const FieldDefinition &field : table.fields)
+        reads += static_cast<std::int64_t>(table.count) * field.repeat * field.size();
+    if (reads > 8 * kLayoutEnd)
+        refuse(at, "reads " + std::to_string(reads) + " bytes, more than the image holds");
+    std::vector<std::uint8_t> taken(static_cast<std::size_t>(kLayoutEnd), 0); // bits taken of each byte
+    std::vector<int> owner(static_cast<std::size_t>(kLayoutEnd), -1);         // by which field
+    for (std::size_t f = 0; f < table.fields.size(); ++f) {
+        const FieldDefinition &field = table.fields[f];
         for (int r = 0; r < table.count; ++r)
             for (int e = 0; e < field.repeat; ++e)
                 for (int b = 0; b < field.size(); ++b) {
-                    const std::int64_t byteMask = (field.mask() >> (8 * b)) & 0xFF;
-                    auto &[taken, owner] = used[field.offsetOf(r, e) + b];
-                    if (taken & byteMask)
-                        refuse(at, "the fields \"" + owner + "\" and \"" + field.name + "\" share bits of byte 0x"
-                                       + [&] {
-                                             char hex[16];
-                                             std::snprintf(hex, sizeof hex, "%llX",
-                                                           static_cast<unsigned long long>(field.offsetOf(r, e) + b));
-                                             return std::string(hex);
-                                         }());
-                    taken |= byteMask;
-                    owner = field.name;
+                    const auto offset = static_cast<std::size_t>(field.offsetOf(r, e) + b);
+                    const auto byteMask = static_cast<std::uint8_t>((field.mask() >> (8 * b)) & 0xFF);
+                    if (taken[offset] & byteMask) {
+                        char hex[16];
+                        std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(offset));
+                        refuse(at, "the fields \"" + table.fields[static_cast<std::size_t>(owner[offset])].name + "\" and \""
+                                       + field.name + "\" share bits of byte 0x" + hex);
+                    }
+                    taken[offset] |= byteMask;
+                    owner[offset] = static_cast<int>(f);
                 }
+    }
     return table;
 }
 
