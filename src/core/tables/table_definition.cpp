@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +82,17 @@ std::string exportName(const Json &value, const std::string &where)
     return name;
 }
 
+// An object's own export name (its "name" or "key") and the place it names: "tables[2] (treasures)".
+std::pair<std::string, std::string> namedObject(const Json &value, const std::string &where, const char *key,
+                                                const char *what)
+{
+    if (!value.is_object() || !value.contains(key))
+        refuse(where, std::string(what) + " is an object with a \"" + key + "\"");
+    std::string name = exportName(value.at(key), where + "." + key);
+    std::string place = where + " (" + name + ")";
+    return {std::move(name), std::move(place)};
+}
+
 FieldType fieldType(const Json &value, const std::string &where)
 {
     const std::string name = text(value, where);
@@ -146,10 +158,8 @@ FieldDefinition parseField(const Json &value, const std::string &where, bool col
                            std::int64_t stride, const ParseContext &context)
 {
     FieldDefinition field;
-    if (!value.is_object() || !value.contains("name"))
-        refuse(where, "a field is an object with a \"name\"");
-    field.name = exportName(value.at("name"), where + ".name");
-    const std::string at = where + " (" + field.name + ")";
+    std::string at;
+    std::tie(field.name, at) = namedObject(value, where, "name", "a field");
     onlyKeys(value, at,
              {"name", "label", "help", "at", "offset", "stride", "type", "repeat", "bits", "list", "none", "flags",
               "ref", "shown", "min", "max", "hex", "readonly", "pointer", "text"});
@@ -240,10 +250,8 @@ FieldDefinition parseField(const Json &value, const std::string &where, bool col
 TableDefinition parseTable(const Json &value, const std::string &where, const ParseContext &context)
 {
     TableDefinition table;
-    if (!value.is_object() || !value.contains("key"))
-        refuse(where, "a table is an object with a \"key\"");
-    table.key = exportName(value.at("key"), where + ".key");
-    const std::string at = where + " (" + table.key + ")";
+    std::string at;
+    std::tie(table.key, at) = namedObject(value, where, "key", "a table");
     onlyKeys(value, at,
              {"key", "title", "help", "offset", "count", "stride", "row_names", "shape", "alias_of", "fields", "columns"});
     if (!value.contains("title"))
