@@ -167,12 +167,12 @@ int main(int argc, char **argv)
         browser->close();
     }
 
-    // The Table Editor: a form (a chest and its item, the map music), and a grid (random battles per map).
+    // The Table Editor: the chests with their items, a form of byte arrays, a grid of two columns, bit ranges.
     {
         CTableEditor tables(mainWindow.editorContext(), tables::activeTables());
         tables.selectTable(0);
         tables.selectRecord(1);
-        services.setNextName(QStringLiteral("table_editor_form"));
+        services.setNextName(QStringLiteral("table_editor_chests"));
         services.runDialog(tables);
         tables.selectTable(3);
         tables.selectRecord(5);

@@ -186,8 +186,9 @@ Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::st
         for (int m = 0; m < monster::kRecordCount; ++m)
             labels[m] = monster::name(image, m, names);
     } else if (const TableDefinition *target = set.table(idSpace)) {
+        const Labels rowLabels = target->rowNamesFromList ? labelsOf(set, *target, target->rowNames, image, names) : Labels{};
         for (int row = 0; row < target->count; ++row)
-            labels[row] = rowName(set, *target, row, image, names);
+            labels[row] = rowLabels.contains(row) ? rowLabels.at(row) : target->patternRowName(row);
     }
     return labels;
 }

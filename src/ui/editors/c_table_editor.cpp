@@ -44,6 +44,15 @@ QString number(const FieldDefinition &field, std::int64_t value)
     return QString::number(value);
 }
 
+// A value as a drop-down entry or a grid cell shows it: "--none--", "12: Potion", or the number alone.
+QString choiceText(const FieldDefinition &field, std::int64_t value, const tables::Labels &labels)
+{
+    if (field.none && value == *field.none)
+        return QString::fromLatin1(kNoneLabel);
+    const auto label = labels.find(value);
+    return label == labels.end() ? number(field, value) : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
+}
+
 } // namespace
 
 CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const tables::TableSet> tables, QWidget *parent)
@@ -254,10 +263,7 @@ QWidget *CTableEditor::makeControl(const FieldDefinition &field, int element, st
         };
         if (field.none)
             add(*field.none, QString::fromLatin1(kNoneLabel));
-        const auto entry = [&](std::int64_t value) {
-            const auto label = labels.find(value);
-            return label == labels.end() ? number(field, value) : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
-        };
+        const auto entry = [&](std::int64_t value) { return choiceText(field, value, labels); };
         if (field.highest() - field.lowest() < kMostChoices) {
             for (std::int64_t value = field.lowest(); value <= field.highest(); ++value)
                 if (!field.none || value != *field.none)
@@ -326,11 +332,7 @@ QString CTableEditor::cellText(const FieldDefinition &field, std::int64_t value)
 {
     if (field.list.empty() && field.ref.empty())
         return number(field, value + field.shown);
-    if (field.none && value == *field.none)
-        return QString::fromLatin1(kNoneLabel);
-    const auto labels = choicesOf(field);
-    const auto label = labels.find(value);
-    return label == labels.end() ? number(field, value) : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
+    return choiceText(field, value, choicesOf(field));
 }
 
 void CTableEditor::fillGrid()
@@ -352,12 +354,8 @@ void CTableEditor::fillGrid()
         const auto labels = field.list.empty() && field.ref.empty() ? tables::Labels{} : choicesOf(field);
         for (int row = 0; row < table_->count; ++row) {
             const std::int64_t value = tables::readValue(context_.image, field, row, 0);
-            QString text = number(field, value + field.shown);
-            if (field.none && value == *field.none)
-                text = QString::fromLatin1(kNoneLabel);
-            else if (const auto label = labels.find(value); label != labels.end())
-                text = number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
-            auto *item = new QTableWidgetItem(text);
+            const bool choice = !field.list.empty() || !field.ref.empty();
+            auto *item = new QTableWidgetItem(choice ? choiceText(field, value, labels) : number(field, value + field.shown));
             if (field.readonly)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             grid_->setItem(row, column, item);
