@@ -146,7 +146,13 @@ TEST(TableDefinitions, RefusesWhatItCannotUseNamingTheFileAndThePlace)
         std::string text;
         std::string message;
     } cases[] = {
-        {"{\"format\": ", "bad.json: not JSON"},
+        {"{\"format\": ", "bad.json: not a usable JSON document (parse error"},
+        {R"({"format": "talvek-tables/1", "description": 1e400, "tables": []})", "bad.json: not a usable JSON document (number overflow"},
+        {R"({"format": "talvek-tables/1", "tables": [], "tables": []})", "bad.json: not a usable JSON document (the top level: the key \"tables\" is given twice)"},
+        {R"({"format": "talvek-tables/1", "lists": )" + std::string(50000, '[') + std::string(50000, ']') + "}",
+         "bad.json: not a usable JSON document (nested deeper than 256 levels"},
+        {table(R"({"name": "f", "at": 0, "bits": "1-2-3"})"), "bad.json: tables[0] (t).fields[0] (f).bits: \"1-2-3\" is not a bit"},
+        {table(R"({"name": "f", "at": 0, "bits": " 1"})"), "bad.json: tables[0] (t).fields[0] (f).bits: \" 1\" is not a bit"},
         {R"({"format": "talvek-tables/9", "tables": []})", "bad.json: \"format\" must be \"talvek-tables/1\""},
         {table(R"({"name": "f", "at": 0, "type": "u32"})"), "bad.json: tables[0] (t).fields[0] (f).type: unknown type \"u32\""},
         {table(R"({"name": "f", "at": 0, "lenght": 2})"), "bad.json: tables[0] (t).fields[0] (f): unknown key \"lenght\""},
@@ -195,6 +201,32 @@ TEST(TableDefinitions, RefusesWhatItCannotUseNamingTheFileAndThePlace)
     EXPECT_EQ(refusal(*shipped, one("chests", "0x0C11", R"(, "alias_of": "treasures")")), "not refused");
     EXPECT_EQ(refusal(*shipped, one("chests", "0x100", R"(, "alias_of": "nothing")")),
               "user.json: table \"chests\": alias_of names no table or record kind \"nothing\"");
+}
+
+// A stray file in a tables folder never stops the others: whatever it holds, it is left out with its name.
+TEST(TableDefinitions, HostileFilesAreLeftOutAndTheOthersLoad)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "user");
+    dir.writeText("user/huge.json", R"({"format": "talvek-tables/1", "description": 1e400, "tables": []})");
+    dir.writeText("user/deep.json", R"({"format": "talvek-tables/1", "tables": )" + std::string(50000, '[') + std::string(50000, ']') + "}");
+    std::string many = R"({"format": "talvek-tables/1", "tables": [)";
+    for (int t = 0; t <= static_cast<int>(kMaxTablesPerFile); ++t)
+        many += std::string(t ? "," : "") + R"({"key": "t)" + std::to_string(t) + R"(", "title": "T", "offset": )"
+            + std::to_string(0x100 + t) + R"(, "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]})";
+    dir.writeText("user/many.json", many + "]}");
+    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", {}});
+    ASSERT_EQ(loaded.errors.size(), 3u);
+    EXPECT_NE(loaded.errors[0].find("deep.json: not a usable JSON document (nested deeper than 256 levels"), std::string::npos) << loaded.errors[0];
+    EXPECT_NE(loaded.errors[1].find("huge.json: not a usable JSON document (number overflow"), std::string::npos) << loaded.errors[1];
+    EXPECT_NE(loaded.errors[2].find("many.json: tables: 1001 tables; a file may declare at most 1000"), std::string::npos) << loaded.errors[2];
+    EXPECT_NE(loaded.set->table("treasures"), nullptr) << "the shipped tables still load";
+
+    // At the most a file may declare, it loads, and every table is found by its key.
+    auto set = std::make_shared<TableSet>();
+    set->add(parseDefinitionFile(many.substr(0, many.rfind(",{")) + "]}", "many.json"));
+    EXPECT_EQ(set->tables().size(), kMaxTablesPerFile);
+    EXPECT_NE(set->table("t999"), nullptr);
 }
 
 // The gil amounts, written in code, described as a definition: the same export, and an import through it

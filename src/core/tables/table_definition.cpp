@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
+#include "records/json_document.h"
 
 namespace talvek::tables {
 
@@ -47,6 +47,24 @@ std::int64_t number(const Json &value, const std::string &where)
             return result;
     }
     refuse(where, "expected a number (decimal, or hexadecimal with 0x)");
+}
+
+// "7" or "0-6": one bit or a range, in decimal digits and nothing else; {-1, -1} for any other text.
+std::pair<int, int> bitRange(std::string_view text)
+{
+    const auto bit = [](std::string_view digits) {
+        int value = -1;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const bool whole = !digits.empty() && error == std::errc() && end == digits.data() + digits.size()
+            && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        return whole ? value : -1;
+    };
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos)
+        return {bit(text), bit(text)};
+    const int low = bit(text.substr(0, dash));
+    const int high = bit(text.substr(dash + 1));
+    return low < 0 || high < 0 ? std::pair{-1, -1} : std::pair{low, high};
 }
 
 std::int64_t numberIn(const Json &value, const std::string &where, std::int64_t low, std::int64_t high)
@@ -187,12 +205,8 @@ FieldDefinition parseField(const Json &value, const std::string &where, bool col
     }
     if (value.contains("bits")) {
         const std::string bits = text(value.at("bits"), at + ".bits");
-        int low = -1, high = -1;
-        char dash = 0;
-        const int read = std::sscanf(bits.c_str(), "%d%c%d", &low, &dash, &high);
-        if (read == 1)
-            high = low;
-        if ((read != 1 && (read != 3 || dash != '-')) || low < 0 || high < low || high >= 8 * field.size())
+        const auto [low, high] = bitRange(bits);
+        if (low < 0 || high < low || high >= 8 * field.size())
             refuse(at + ".bits", "\"" + bits + "\" is not a bit or a range of bits (\"7\", \"0-6\") inside the field");
         field.lowBit = low;
         field.bitCount = high - low + 1;
@@ -301,6 +315,9 @@ TableDefinition parseTable(const Json &value, const std::string &where, const Pa
     const Json &fields = value.at(listKey);
     if (!fields.is_array() || fields.empty())
         refuse(at + "." + listKey, "expected an array of one or more fields");
+    if (fields.size() > kMaxFieldsPerTable)
+        refuse(at + "." + listKey, std::to_string(fields.size()) + " fields; a table may have at most "
+                                       + std::to_string(kMaxFieldsPerTable));
     std::set<std::string> names;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string place = at + "." + listKey + "[" + std::to_string(i) + "]";
@@ -402,9 +419,9 @@ DefinitionFile parseDefinitionFile(std::string_view contents, const std::string 
 {
     Json document;
     try {
-        document = Json::parse(contents);
-    } catch (const Json::parse_error &error) {
-        throw DefinitionError(path + ": not JSON (" + std::string(error.what()) + ")");
+        document = parseJsonDocument(contents);
+    } catch (const JsonDocumentError &error) {
+        throw DefinitionError(path + ": not a usable JSON document (" + std::string(error.what()) + ")");
     }
     onlyKeys(document, path, {"$schema", "format", "description", "lists", "tables"});
     if (!document.contains("format") || document.at("format") != kFormat)
@@ -428,6 +445,9 @@ DefinitionFile parseDefinitionFile(std::string_view contents, const std::string 
     const ParseContext context{file.lists};
     std::set<std::string> keys;
     const Json &tables = document.at("tables");
+    if (tables.size() > kMaxTablesPerFile)
+        refuse(path + ": tables", std::to_string(tables.size()) + " tables; a file may declare at most "
+                                      + std::to_string(kMaxTablesPerFile));
     for (std::size_t i = 0; i < tables.size(); ++i) {
         TableDefinition table = parseTable(tables[i], path + ": tables[" + std::to_string(i) + "]", context);
         if (!keys.insert(table.key).second)

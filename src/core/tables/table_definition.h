@@ -15,6 +15,9 @@ namespace talvek::tables {
 // plain 262,160-byte image, iNES header included); RomBase is added when an image is read.
 inline constexpr std::string_view kFormat = "talvek-tables/1";
 inline constexpr std::int64_t kLayoutEnd = 0x40010;
+// What one file may declare: far more than the game has tables, few enough that every file loads at once.
+inline constexpr std::size_t kMaxTablesPerFile = 1000;
+inline constexpr std::size_t kMaxFieldsPerTable = 256;
 
 // A definition that cannot be used; the message names the file and the place in it.
 class DefinitionError : public std::runtime_error {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "platform/file_system.h"
 #include "platform/utf8_path.h"
@@ -13,7 +14,7 @@ namespace talvek::tables {
 
 namespace {
 
-constexpr std::int64_t kMaxDefinitionFileSize = 16 * 1024 * 1024;
+constexpr std::int64_t kMaxDefinitionFileSize = 4 * 1024 * 1024;
 
 std::string hex(std::int64_t value)
 {
@@ -57,11 +58,8 @@ std::vector<const TableDefinition *> TableSet::tables() const
 
 const TableDefinition *TableSet::table(std::string_view key) const
 {
-    for (const DefinitionFile &file : files_)
-        for (const TableDefinition &table : file.tables)
-            if (table.key == key)
-                return &table;
-    return nullptr;
+    const auto found = byKey_.find(key);
+    return found == byKey_.end() ? nullptr : &files_[found->second.file].tables[found->second.table];
 }
 
 const ListDefinition *TableSet::list(const TableDefinition &table, const std::string &name) const
@@ -82,6 +80,11 @@ void TableSet::add(DefinitionFile file)
         for (const std::int64_t offset : table->bytes())
             owners.emplace(offset, table->key);
 
+    std::set<std::string, std::less<>> ownKeys;
+    for (const TableDefinition &table : file.tables)
+        ownKeys.insert(table.key);
+    const auto known = [&](const std::string &key) { return this->table(key) || ownKeys.contains(key); };
+
     for (const TableDefinition &table : file.tables) {
         const std::string where = file.path + ": table \"" + table.key + "\"";
         if (isHandWrittenKey(table.key))
@@ -89,13 +92,11 @@ void TableSet::add(DefinitionFile file)
         if (const TableDefinition *earlier = this->table(table.key))
             throw DefinitionError(where + ": replaces the table of " + earlier->file + " (choose another key)");
         const bool aliasKnown = table.aliasOf.empty() || isHandWrittenKey(table.aliasOf) || table.aliasOf == "text"
-            || this->table(table.aliasOf)
-            || std::any_of(file.tables.begin(), file.tables.end(), [&](const TableDefinition &t) { return t.key == table.aliasOf; });
+            || known(table.aliasOf);
         if (!aliasKnown)
             throw DefinitionError(where + ": alias_of names no table or record kind \"" + table.aliasOf + "\"");
         for (const FieldDefinition &field : table.fields) {
-            const bool refKnown = field.ref.empty() || field.ref == kItems || field.ref == kMonsters || this->table(field.ref)
-                || std::any_of(file.tables.begin(), file.tables.end(), [&](const TableDefinition &t) { return t.key == field.ref; });
+            const bool refKnown = field.ref.empty() || field.ref == kItems || field.ref == kMonsters || known(field.ref);
             if (!refKnown)
                 throw DefinitionError(where + ": field \"" + field.name + "\": ref names no table or id space \"" + field.ref + "\"");
         }
@@ -121,6 +122,8 @@ void TableSet::add(DefinitionFile file)
         for (const std::int64_t offset : bytes)
             owners.emplace(offset, table.key);
     }
+    for (std::size_t i = 0; i < file.tables.size(); ++i)
+        byKey_.emplace(file.tables[i].key, Place{files_.size(), i});
     files_.push_back(std::move(file));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,12 @@ public:
     [[nodiscard]] bool empty() const { return files_.empty(); }
 
 private:
+    struct Place {
+        std::size_t file;
+        std::size_t table;
+    };
     std::vector<DefinitionFile> files_;
+    std::map<std::string, Place, std::less<>> byKey_; // every table's key, so lookups stay cheap
 };
 
 // The export keys and byte regions of the hand-written record kinds ("armor", "gil_amounts", ...), which a
