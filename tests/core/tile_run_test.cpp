@@ -116,6 +116,44 @@ TEST(TileRun, AnRgbaEditOfOnePixelImportsAsThatPixelsTwoBits)
     EXPECT_THROW((void)importTilesPng(image, rgba, {run.offset, 16, 4, {}}), TileImportError);
 }
 
+// ImageMagick and PIL re-save an exported picture with its palette in another order (entries 2 and 3
+// swapped, or only the colours used): each pixel keeps its colour, so its colour, not its index, is its value.
+TEST(TileRun, AReorderedPaletteImportsThroughItsColours)
+{
+    const RomImage image(test::sampleBytes(), "x.nes");
+    const TileRun run = fontRun(image);
+    for (const TileColors &colors : {greyTileColors(), TileColors{RgbColor{1, 2, 3}, RgbColor{200, 0, 0}, RgbColor{0, 200, 0}, RgbColor{0, 0, 200}}}) {
+        const DecodedPng exported = decoded(exportTilesPng(image, run, colors));
+        for (const std::vector<int> &order : {std::vector<int>{0, 1, 3, 2}, std::vector<int>{3, 2, 1, 0}, std::vector<int>{2, 0, 1, 3, 0}}) {
+            IndexedPicture resaved;
+            resaved.width = exported.width;
+            resaved.height = exported.height;
+            for (const int entry : order)
+                resaved.palette.push_back(exported.palette[static_cast<std::size_t>(entry)]);
+            for (const std::uint8_t index : exported.indices)
+                resaved.indices.push_back(static_cast<std::uint8_t>(std::find(order.begin(), order.end(), index) - order.begin()));
+            resaved.noteKeyword = kTileNoteKeyword;
+            resaved.note = exported.note;
+            const TileImport import = importTilesPng(image, encodeIndexedPng(resaved), request(run.offset));
+            EXPECT_EQ(import.changedTiles, 0) << order[2];
+            EXPECT_TRUE(std::equal(import.bytes.begin(), import.bytes.end(), image.bytes().begin() + run.offset));
+        }
+    }
+
+    // A palette entry that is none of the four colours, or an index past the palette, is refused by pixel.
+    DecodedPng exported = decoded(exportTilesPng(image, run, greyTileColors()));
+    IndexedPicture odd{exported.width, exported.height, exported.indices, {exported.palette[0], exported.palette[1], exported.palette[2], RgbColor{255, 0, 0}}, kTileNoteKeyword, exported.note};
+    const auto firstWhite = std::find(odd.indices.begin(), odd.indices.end(), 3) - odd.indices.begin();
+    try {
+        (void)importTilesPng(image, encodeIndexedPng(odd), request(run.offset));
+        ADD_FAILURE() << "a red pixel was taken";
+    } catch (const TileImportError &error) {
+        const std::string expected = "pixel (" + std::to_string(firstWhite % odd.width) + ", "
+            + std::to_string(firstWhite / odd.width) + ") has colour #FF0000, not one of the four tile colours";
+        EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
+    }
+}
+
 TEST(TileRun, RefusesWhatItCannotImport)
 {
     const RomImage image(test::sampleBytes(), "x.nes");

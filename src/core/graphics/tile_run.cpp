@@ -163,6 +163,11 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
     checkRunInside(image, request.offset, count);
 
     const TileColors colors = request.colors ? *request.colors : note.colors ? *note.colors : greyTileColors();
+    // An indexed picture keeps Talvek's palette when the pixel editor saved it as it was: each index is then
+    // the tile value (exact even where two values share a colour). Re-saved with the palette in another order
+    // (ImageMagick, PIL), the index means nothing: its colour says which value the pixel is.
+    const bool valuesAreIndices = png.indexed && png.palette.size() >= colors.size()
+        && std::equal(colors.begin(), colors.end(), png.palette.begin());
     TileImport import;
     import.run = {request.offset, static_cast<int>(count), tilesWide};
     import.bytes.assign(static_cast<std::size_t>(kTileBytes * count), 0);
@@ -173,12 +178,18 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
             if (tile >= count)
                 continue; // cells past the run are not read
             int value = 0;
-            if (png.indexed) {
+            if (valuesAreIndices) {
                 value = png.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)];
                 if (value > 3)
                     throw TileImportError(describePixel(x, y, png.colorAt(x, y)) + " (palette index "
                                           + std::to_string(value) + "), not one of the four tile colours 0 to 3");
             } else {
+                if (png.indexed) {
+                    const int index = png.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)];
+                    if (static_cast<std::size_t>(index) >= png.palette.size())
+                        throw TileImportError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has palette index "
+                                              + std::to_string(index) + ", which the picture's palette does not hold");
+                }
                 const RgbColor color = png.colorAt(x, y);
                 int matches = 0;
                 for (int c = 0; c < 4; ++c)
