@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <iomanip>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "rom/data_file_locator.h"
 #include "rom/executable_path.h"
 #include "graphics/battle_palettes.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/utf8_path.h"
 #include "graphics/png_encoder.h"
@@ -24,10 +24,12 @@
 #include "history/history_store.h"
 #include "history/recorded_save.h"
 #include "records/image_diff.h"
+#include "records/json_document.h"
 #include "records/record_json.h"
 #include "rom/nes_palette.h"
 #include "rom/release_identifier.h"
 #include "rom/rom_file.h"
+#include "rom/size_class.h"
 #include "sample/sample_image_builder.h"
 #include "search/cross_references.h"
 #include "search/text_search.h"
@@ -50,12 +52,12 @@ TextTable loadTable(const Options &options, const TableFile &file)
     const auto path = locatorFor(options).find(file.fileName);
     if (!path)
         throw CommandError(std::string("cannot find ") + file.fileName + " (use --data DIR)");
-    std::vector<int> invalidLines;
-    auto table = TextTable::loadFromFile(utf8Of(*path), &invalidLines);
+    TextTable::LineIssues lineIssues;
+    auto table = TextTable::loadFromFile(utf8Of(*path), &lineIssues);
     if (!table)
         throw CommandError("cannot read " + utf8Of(*path));
-    if (!invalidLines.empty()) {
-        std::string warning = invalidTableLinesMessage(utf8Of(*path), invalidLines);
+    if (!lineIssues.empty()) {
+        std::string warning = tableLineIssuesMessage(utf8Of(*path), lineIssues);
         std::replace(warning.begin(), warning.end(), '\n', ' ');
         std::cerr << "talvek-cli: warning: " << warning << '\n';
     }
@@ -78,8 +80,22 @@ TextTable namesTableFor(const Options &options, const RomImage &image)
 
 void writeTextFile(const std::string &path, const std::string &text)
 {
-    if (!saveRomFile(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size())))
-        throw CommandError("cannot write " + path);
+    if (const auto saved = saveRomFile(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size())); !saved)
+        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
+}
+
+// An image written to OUT replaces what is there only when that is a ROM image of a size Talvek knows (or
+// nothing), unless --force: a mistyped OUT must not silently replace a video or a document.
+void checkImageOutput(const Options &options, const std::string &outPath)
+{
+    const auto status = platform::fileStatus(outPath);
+    if (options.force || !status || !status->exists)
+        return;
+    if (!status->regular)
+        throw CommandError(outPath + " exists and is not a file; nothing was written");
+    if (classifySize(status->size) == SizeClass::Unknown)
+        throw CommandError(outPath + " exists and is not a ROM image (" + std::to_string(status->size)
+                           + " bytes); give --force to replace it");
 }
 
 // Both sets' DTE tables, for restore point summaries of images of either set.
@@ -93,10 +109,13 @@ struct SetTables {
 };
 
 // The whole-file save of the commands that write over a ROM: a restore point first, unless turned off.
-void saveWithRestorePoint(const Options &options, const std::string &path, std::span<const std::uint8_t> bytes)
+// The image the file at path held when it was read, when the save writes over that same file: the save
+// re-checks it under the lock, as the editor does.
+void saveWithRestorePoint(const Options &options, const std::string &path, std::span<const std::uint8_t> bytes,
+                          const std::vector<std::uint8_t> *readFromPath = nullptr)
 {
     std::optional<SetTables> tables;
-    SaveRequest request{path, bytes, nullptr, options.recordHistory, {}};
+    SaveRequest request{path, bytes, readFromPath, options.recordHistory, {}, true};
     request.summarize = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
         if (!tables)
             tables.emplace(options);
@@ -105,9 +124,24 @@ void saveWithRestorePoint(const Options &options, const std::string &path, std::
     const SaveReport report = saveRecorded(request);
     for (const auto &warning : report.warnings)
         std::cerr << "talvek-cli: warning: " << warning << '\n';
+    if (report.outcome == SaveOutcome::ChangedOnDisk)
+        throw CommandError(path + " changed on disk while the command ran; nothing was written");
     if (report.outcome != SaveOutcome::Saved)
-        throw CommandError("Unable to save to ROM: " + path);
+        throw CommandError(saveFailedMessage(path, report.error));
 }
+
+// A command that reads a ROM, changes it and writes it back (or to OUT) holds the written file's lock from
+// before the read to after the write, so that two of them at once each see the other's change.
+struct LockedEdit {
+    LockedEdit(const Options &options, const std::string &romPath, const std::string &outPath)
+        : target(outPath.empty() ? romPath : outPath), lock(target)
+    {
+        if (!outPath.empty())
+            checkImageOutput(options, outPath);
+    }
+    std::string target;
+    platform::FileLock lock;
+};
 
 } // namespace
 
@@ -124,8 +158,8 @@ std::vector<std::uint8_t> readWhole(const std::string &path)
 
 void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
 {
-    if (!saveRomFile(path, bytes))
-        throw CommandError("cannot write " + path);
+    if (const auto saved = saveRomFile(path, bytes); !saved)
+        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
 }
 
 } // namespace
@@ -139,8 +173,10 @@ void createIpsPatch(const std::string &originalPath, const std::string &modified
     }
 }
 
-void applyIpsPatch(const std::string &romPath, const std::string &patchPath, const std::string &outPath)
+void applyIpsPatch(const Options &options, const std::string &romPath, const std::string &patchPath,
+                   const std::string &outPath)
 {
+    checkImageOutput(options, outPath);
     try {
         writeBytes(outPath, ips::applyPatch(readWhole(romPath), readWhole(patchPath)).bytes);
     } catch (const ips::PatchError &error) {
@@ -153,8 +189,10 @@ void createBpsPatch(const std::string &originalPath, const std::string &modified
     writeBytes(patchPath, bps::createPatch(readWhole(originalPath), readWhole(modifiedPath)));
 }
 
-void applyBpsPatch(const std::string &romPath, const std::string &patchPath, const std::string &outPath)
+void applyBpsPatch(const Options &options, const std::string &romPath, const std::string &patchPath,
+                   const std::string &outPath)
 {
+    checkImageOutput(options, outPath);
     try {
         writeBytes(outPath, bps::applyPatch(readWhole(romPath), readWhole(patchPath)));
     } catch (const bps::PatchError &error) {
@@ -239,8 +277,7 @@ void renderPicture(const Options &options, const std::string &what, const std::s
     const NesPalette palette = loadPalette(options);
     const TileCanvas canvas =
         what == "font" ? fontPicture(image) : blockPicture(image, characterSpriteBlock(image));
-    if (!saveRomFile(outPath, encodePng(canvas, palette)))
-        throw CommandError("cannot write " + outPath);
+    writeBytes(outPath, encodePng(canvas, palette));
 }
 
 namespace {
@@ -307,16 +344,22 @@ void exportRecords(const Options &options, const std::string &romPath, const std
 void importRecords(const Options &options, const std::string &romPath, const std::string &jsonPath,
                    const std::string &outPath)
 {
-    RomImage image = openRom(romPath);
-    std::ifstream file(pathFromUtf8(jsonPath), std::ios::binary);
-    if (!file)
-        throw CommandError("cannot read " + jsonPath);
+    const auto status = platform::fileStatus(jsonPath);
+    if (status && status->regular && status->size > kMaxImportDocumentSize)
+        throw CommandError(jsonPath + ": " + std::to_string(status->size) + " bytes; an import document may have at most "
+                           + std::to_string(kMaxImportDocumentSize >> 20) + " MiB");
+    const auto text = platform::readWholeFile(jsonPath, kMaxImportDocumentSize);
+    if (!text)
+        throw CommandError("cannot read " + jsonPath + " (missing, unreadable or not a file)");
     json_support::Json document;
     try {
-        document = json_support::Json::parse(file);
-    } catch (const json_support::Json::exception &error) {
-        throw CommandError(jsonPath + ": not valid JSON (" + error.what() + ")");
+        document = parseJsonDocument(std::string_view(reinterpret_cast<const char *>(text->data()), text->size()));
+    } catch (const JsonDocumentError &error) {
+        throw CommandError(jsonPath + ": not a usable JSON document (" + error.what() + ")");
     }
+    const LockedEdit edit(options, romPath, outPath);
+    RomImage image = openRom(romPath);
+    const std::vector<std::uint8_t> read = image.bytes();
     try {
         importAllRecords(image, document, namesTableFor(options, image));
     } catch (const ImportError &error) {
@@ -324,7 +367,7 @@ void importRecords(const Options &options, const std::string &romPath, const std
     } catch (const json_support::Json::exception &error) {
         throw CommandError(jsonPath + ": " + error.what());
     }
-    saveWithRestorePoint(options, outPath.empty() ? romPath : outPath, image.bytes());
+    saveWithRestorePoint(options, edit.target, image.bytes(), outPath.empty() ? &read : nullptr);
 }
 
 void writeSample(const Options &options, const std::string &outPath, const std::string &kindName)
@@ -334,8 +377,8 @@ void writeSample(const Options &options, const std::string &outPath, const std::
         throw CommandError("unknown sample kind '" + kindName + "' (standard, combo, prototype or gba)");
     const TextTable table = loadTable(options, kStandardDteTableFile);
     const auto bytes = SampleImageBuilder(table).build(*kind);
-    if (!saveRomFile(outPath, bytes))
-        throw CommandError("cannot write " + outPath);
+    checkImageOutput(options, outPath);
+    writeBytes(outPath, bytes);
 }
 
 bool printDiff(const Options &options, const std::string &beforePath, const std::string &afterPath, bool asJson,
@@ -394,8 +437,7 @@ void revertRom(const Options &options, const std::string &romPath, const std::st
             tables.emplace(options);
         return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype});
     };
-    const SaveReport report =
-        revertToBefore(romPath, static_cast<std::size_t>(n), force, options.recordHistory ? summarize : ChangeSummarizer());
+    const SaveReport report = revertToBefore(romPath, static_cast<std::size_t>(n), force, summarize, options.recordHistory);
     for (const auto &warning : report.warnings)
         std::cerr << "talvek-cli: warning: " << warning << '\n';
     if (report.outcome != SaveOutcome::Saved)
@@ -506,7 +548,9 @@ void exportTiles(const Options &options, const TilesArguments &arguments)
 
 void importTiles(const Options &options, const TilesArguments &arguments)
 {
+    const LockedEdit edit(options, arguments.romPath, arguments.outPath);
     RomImage image = openRom(arguments.romPath);
+    const std::vector<std::uint8_t> read = image.bytes();
     TileImportRequest request;
     request.offset = parseOffset(image, arguments.offset);
     if (!arguments.count.empty())
@@ -518,7 +562,7 @@ void importTiles(const Options &options, const TilesArguments &arguments)
     } catch (const TileImportError &error) {
         throw CommandError(arguments.pngPath + ": " + error.what());
     }
-    saveWithRestorePoint(options, arguments.outPath.empty() ? arguments.romPath : arguments.outPath, image.bytes());
+    saveWithRestorePoint(options, edit.target, image.bytes(), arguments.outPath.empty() ? &read : nullptr);
 }
 
 } // namespace talvek::cli

@@ -17,7 +17,12 @@ public:
 struct Options {
     std::optional<std::filesystem::path> dataDirectory; // --data DIR
     bool recordHistory = true;                          // off with --no-history
+    bool force = false; // --force: an OUT that exists and is no ROM image may be replaced
 };
+
+// Import documents larger than this are refused before they are read: an export of any image is far smaller,
+// and parsing one costs about 25 times its size in memory.
+inline constexpr std::int64_t kMaxImportDocumentSize = 16 * 1024 * 1024;
 
 // Writes the font viewer's ("font") or the graphics viewer's ("sprite") picture as a PNG.
 void renderPicture(const Options &options, const std::string &what, const std::string &romPath,
@@ -28,9 +33,11 @@ void printText(const Options &options, const std::string &romPath, const std::st
 // IPS patches: create one from two files, or apply one to a ROM and write the result to OUT.
 // BPS patches: create one from two files, or apply one (checked against its CRC-32s) and write OUT.
 void createBpsPatch(const std::string &originalPath, const std::string &modifiedPath, const std::string &patchPath);
-void applyBpsPatch(const std::string &romPath, const std::string &patchPath, const std::string &outPath);
+void applyBpsPatch(const Options &options, const std::string &romPath, const std::string &patchPath,
+                   const std::string &outPath);
 void createIpsPatch(const std::string &originalPath, const std::string &modifiedPath, const std::string &patchPath);
-void applyIpsPatch(const std::string &romPath, const std::string &patchPath, const std::string &outPath);
+void applyIpsPatch(const Options &options, const std::string &romPath, const std::string &patchPath,
+                   const std::string &outPath);
 void writeSample(const Options &options, const std::string &outPath, const std::string &kindName);
 // Prints what differs between two images, one line per change (or one JSON array); true when they differ.
 bool printDiff(const Options &options, const std::string &beforePath, const std::string &afterPath, bool asJson,

@@ -104,6 +104,10 @@ int main(int argc, char **argv)
     revert->add_option("N", revertNumber, "restore point number, from 1")->required();
     revert->add_flag("--force", revertForce, "revert even when the ROM was changed outside Talvek");
 
+    bool forceOut = false;
+    for (auto *writingImage : {sample, importCommand, ipsApply, bpsApply, tilesImport})
+        writingImage->add_flag("--force", forceOut, "replace an OUT that exists and is not a ROM image");
+
     bool noHistory = false;
     for (auto *saving : {importCommand, revert, tilesImport})
         saving->add_flag("--no-history", noHistory, "record no restore point for this save");
@@ -146,6 +150,7 @@ int main(int argc, char **argv)
     if (!dataDirectory.empty())
         options.dataDirectory = talvek::pathFromUtf8(dataDirectory);
     options.recordHistory = !noHistory;
+    options.force = forceOut;
 
     // The commands that show or write records use the table definitions too (the first ROM's own file).
     const std::pair<CLI::App *, std::string *> recordCommands[] = {
@@ -185,11 +190,11 @@ int main(int argc, char **argv)
         else if (*ipsCreate)
             createIpsPatch(ipsOriginal, ipsModified, ipsPatch);
         else if (*ipsApply)
-            applyIpsPatch(ipsRom, ipsApplyPatch, ipsOut);
+            applyIpsPatch(options, ipsRom, ipsApplyPatch, ipsOut);
         else if (*bpsCreate)
             createBpsPatch(bpsOriginal, bpsModified, bpsPatch);
         else if (*bpsApply)
-            applyBpsPatch(bpsRom, bpsApplyPatch, bpsOut);
+            applyBpsPatch(options, bpsRom, bpsApplyPatch, bpsOut);
         else if (*tilesExport)
             exportTiles(options, tilesExportArguments);
         else if (*tilesImport)

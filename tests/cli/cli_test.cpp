@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -19,10 +20,12 @@ struct CliRun {
     std::string out;
 };
 
-// Runs talvek-cli with arguments (shell-quoted by the caller), capturing standard output and error.
-CliRun cli(const std::string &arguments)
+// Runs talvek-cli with arguments (shell-quoted by the caller), capturing standard output and error; with a
+// time limit, a run still going then is ended (exit 124).
+CliRun cli(const std::string &arguments, int seconds = 0)
 {
-    const std::string command = std::string("'") + TALVEK_CLI + "' " + arguments + " 2>&1";
+    const std::string limit = seconds ? "timeout " + std::to_string(seconds) + " " : "";
+    const std::string command = limit + "'" + TALVEK_CLI + "' " + arguments + " 2>&1";
     FILE *pipe = ::popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> chunk{};
@@ -364,6 +367,128 @@ TEST(CliHistory, ImportRecordsRevertRestoresAndHistoryListsThem)
     EXPECT_EQ(test::readFile(other), afterOne);
 }
 
+// Hostile import documents are refused with one line before they cost memory or stack, and nothing is written.
+TEST(CliHostileFiles, ImportDocumentsTooLargeDeepOrAmbiguousAreRefused)
+{
+    test::TempDir dir;
+    const auto rom = dir.write("rom.nes", test::sampleBytes());
+    std::string large = R"({"armor": [], "padding": ")" + std::string(static_cast<std::size_t>(17 << 20), 'x') + "\"}";
+    const struct {
+        std::string document;
+        std::string message;
+    } cases[] = {
+        {large, "an import document may have at most 16 MiB"},
+        {R"({"armor": )" + std::string(50000, '[') + std::string(50000, ']') + "}", "nested deeper than 256 levels"},
+        {R"({"armor": [{"index": 1, "defense": 1e400}]})", "number overflow"},
+        {R"({"armor": [{"index": 1, "defense": 12}], "armor": []})", "the key \"armor\" is given twice"},
+    };
+    for (const auto &c : cases) {
+        dir.writeText("bad.json", c.document);
+        const auto run = cli("import " + quoted(rom) + " " + quoted(dir.file("bad.json")));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out.substr(0, 300);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out.substr(0, 300);
+    }
+    EXPECT_EQ(test::readFile(rom), test::sampleBytes());
+    EXPECT_FALSE(std::filesystem::exists(rom + ".history"));
+}
+
+// A FIFO where a ROM, a restore point or the history's head should be is refused at once, never waited on.
+TEST(CliHostileFiles, AFifoIsNeverWaitedOn)
+{
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.nes").c_str(), 0600), 0);
+    const auto info = cli("info " + quoted(dir.file("fifo.nes")), 20);
+    EXPECT_EQ(info.status, 1) << info.out;
+
+    const auto rom = dir.write("game.nes", test::sampleBytes());
+    dir.writeText("one.json", R"({"armor": [{"index": 1, "defense": 12}]})");
+    ASSERT_EQ(cli("import " + quoted(rom) + " " + quoted(dir.file("one.json"))).status, 0);
+    ASSERT_EQ(::mkfifo(dir.file("game.nes.history/head").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("game.nes.history/00000007.point").c_str(), 0600), 0);
+    const auto history = cli("history " + quoted(rom), 20);
+    EXPECT_EQ(history.status, 0) << history.out;
+    EXPECT_NE(history.out.find("00000007.point is damaged and was skipped"), std::string::npos) << history.out;
+    EXPECT_NE(history.out.find("1  "), std::string::npos) << history.out;
+}
+
+TEST(CliHostileFiles, RevertWithoutHistoryRecordsNoPoint)
+{
+    test::TempDir dir;
+    const auto rom = dir.write("game.nes", test::sampleBytes());
+    dir.writeText("one.json", R"({"armor": [{"index": 1, "defense": 12}]})");
+    ASSERT_EQ(cli("import " + quoted(rom) + " " + quoted(dir.file("one.json"))).status, 0);
+    ASSERT_EQ(cli("revert --no-history " + quoted(rom) + " 1").status, 0);
+    EXPECT_EQ(test::readFile(rom), test::sampleBytes());
+    const auto listed = cli("history " + quoted(rom));
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
+}
+
+// An image written to OUT never silently replaces a file that is not a ROM image; --force says it may.
+TEST(CliHostileFiles, AnOutThatIsNoRomIsReplacedOnlyWithForce)
+{
+    test::TempDir dir;
+    const auto rom = dir.write("rom.nes", test::sampleBytes());
+    dir.writeText("same.json", "{}");
+    const std::vector<std::uint8_t> video(40000, 0x42);
+    const std::string commands[] = {
+        "import " + quoted(rom) + " " + quoted(dir.file("same.json")) + " -o ",
+        "sample ",
+        "tiles import " + quoted(rom) + " 0x24A10 " + quoted(dir.file("font.png")) + " -o ",
+    };
+    ASSERT_EQ(cli("tiles export " + quoted(rom) + " 0x24A10 4 " + quoted(dir.file("font.png"))).status, 0);
+    for (const std::string &command : commands) {
+        const auto out = dir.write("video.mp4", video);
+        const auto refused = cli(command + quoted(out));
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_NE(refused.out.find("video.mp4 exists and is not a ROM image (40000 bytes); give --force to replace it"),
+                  std::string::npos) << refused.out;
+        EXPECT_EQ(test::readFile(out), video);
+        ASSERT_EQ(cli(command + quoted(out) + " --force").status, 0) << command;
+        EXPECT_EQ(test::readFile(out).size(), 262160u);
+        EXPECT_EQ(cli(command + quoted(out)).status, 0) << "a ROM image is replaced as before";
+    }
+    const auto patch = dir.file("p.ips");
+    ASSERT_EQ(cli("ips create " + quoted(rom) + " " + quoted(rom) + " " + quoted(patch)).status, 0);
+    const auto out = dir.write("video.mp4", video);
+    EXPECT_EQ(cli("ips apply " + quoted(rom) + " " + quoted(patch) + " " + quoted(out)).status, 1);
+    EXPECT_EQ(test::readFile(out), video);
+}
+
+TEST(CliHostileFiles, AFailedSaveNamesTheSystemsReason)
+{
+    test::TempDir dir;
+    const auto rom = dir.write("rom.nes", test::sampleBytes());
+    std::filesystem::permissions(rom, std::filesystem::perms::owner_read);
+    dir.writeText("one.json", R"({"armor": [{"index": 1, "defense": 12}]})");
+    const auto run = cli("import " + quoted(rom) + " " + quoted(dir.file("one.json")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "talvek-cli: Unable to save to ROM: " + rom + " (the file is read-only)\n");
+}
+
+// Imports run at the same time on one ROM wait for each other: every change lands, each with its point.
+TEST(CliHostileFiles, ConcurrentImportsLoseNoChange)
+{
+    test::TempDir dir;
+    const auto rom = dir.write("rom.nes", test::sampleBytes());
+    for (int round = 0; round < 5; ++round) {
+        const int a = 10 + round, b = 40 + round;
+        dir.writeText("a.json", R"({"armor": [{"index": 1, "defense": )" + std::to_string(a) + "}]}");
+        dir.writeText("b.json", R"({"armor": [{"index": 2, "defense": )" + std::to_string(b) + "}]}");
+        const std::string import = std::string("'") + TALVEK_CLI + "' import " + quoted(rom) + " ";
+        const std::string both = "(" + import + quoted(dir.file("a.json")) + " & " + import + quoted(dir.file("b.json"))
+            + " & wait) 2>&1";
+        FILE *pipe = ::popen(both.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        ::pclose(pipe);
+        const auto bytes = test::readFile(rom);
+        EXPECT_EQ(bytes[0x30010 + 6], a) << "round " << round;
+        EXPECT_EQ(bytes[0x30010 + 12], b) << "round " << round;
+    }
+    const auto listed = cli("history " + quoted(rom));
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 10) << listed.out;
+}
+
 TEST(CliBps, CreateApplyAndRefuseAnotherRom)
 {
     test::TempDir dir;
@@ -428,7 +553,7 @@ TEST(CliTables, CheckDefinitionsAndUseAFileBesideTheRom)
         const char *text;
         const char *message;
     } bad[] = {
-        {"[1, 2", "bad.json: not JSON"},
+        {"[1, 2", "bad.json: not a usable JSON document"},
         {R"({"format": "talvek-tables/1", "tables": [{"key": "chests", "title": "C", "offset": "0x0C20", "count": 4,
              "stride": 1, "fields": [{"name": "f", "at": 0}]}]})",
          "bad.json: table \"chests\": byte 0xC20 belongs to the table \"treasures\""},
@@ -465,7 +590,7 @@ TEST(CliTables, CheckDefinitionsAndUseAFileBesideTheRom)
     dir.writeText("game.nes.tables.json", "{");
     const auto warned = cli("export " + quoted(rom));
     EXPECT_EQ(warned.status, 0);
-    EXPECT_NE(warned.out.find("talvek-cli: warning: " + dir.file("game.nes.tables.json") + ": not JSON"), std::string::npos);
+    EXPECT_NE(warned.out.find("talvek-cli: warning: " + dir.file("game.nes.tables.json") + ": not a usable JSON document"), std::string::npos);
     EXPECT_NE(warned.out.find("(the file is left out)"), std::string::npos);
     EXPECT_NE(warned.out.find("\"treasures\""), std::string::npos);
 }

@@ -4,6 +4,7 @@
 
 #include "history/history_store.h"
 #include "history/recorded_save.h"
+#include "rom/size_class.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -221,6 +222,79 @@ TEST(RecordedSave, AFailedWriteLeavesNoPointBehind)
     fs::permissions(path, fs::perms::owner_read); // a read-only ROM is never replaced
     EXPECT_EQ(save(path, withByte(original, 0x30016, 99)).outcome, SaveOutcome::Failed);
     EXPECT_EQ(pointCount(path), 0u);
+}
+
+// A junk name in the history folder (a number past what Talvek writes) neither wraps the numbering round nor
+// is replaced: the next point still gets the next small number, in a file of its own.
+TEST(RecordedSave, AJunkPointNameNeverWrapsTheNumbering)
+{
+    test::TempDir dir;
+    const auto original = test::sampleBytes();
+    const auto path = dir.write("game.nes", original);
+    fs::create_directories(HistoryStore::folderFor(path));
+    dir.writeText("game.nes.history/18446744073709551615.point", "junk");
+    ASSERT_EQ(save(path, withByte(original, 0x30016, 99)).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(save(path, withByte(original, 0x30016, 98)).outcome, SaveOutcome::Saved);
+    EXPECT_TRUE(fs::exists(dir.file("game.nes.history/00000001.point")));
+    EXPECT_TRUE(fs::exists(dir.file("game.nes.history/00000002.point")));
+    EXPECT_FALSE(fs::exists(dir.file("game.nes.history/00000000.point")));
+    EXPECT_EQ(test::readFile(dir.file("game.nes.history/18446744073709551615.point")).size(), 4u);
+    EXPECT_EQ(pointCount(path), 2u);
+    ASSERT_EQ(revertToBefore(path, 1, false, {}).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(test::readFile(path), original);
+}
+
+// A save that fails after an undo keeps the undone saves: they can still be redone.
+TEST(RecordedSave, AFailedSaveAfterAnUndoKeepsTheUndonePoints)
+{
+    const TwoSaves saves;
+    const auto &[dir, original, path, first, second] = saves;
+    ASSERT_EQ(undoLastSave(path).outcome, SaveOutcome::Saved);
+    fs::permissions(path, fs::perms::owner_read);
+    const SaveReport failed = save(path, withByte(first, 0x30018, 5));
+    EXPECT_EQ(failed.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(failed.error, "the file is read-only");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(pointCount(path), 2u);
+    ASSERT_EQ(redoSave(path).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(test::readFile(path), second);
+}
+
+// A point as large as a save can make (every byte of the largest image changed) is read back, not just written.
+TEST(RecordedSave, APointOfAWholeLargeImageReadsBack)
+{
+    test::TempDir dir;
+    const std::vector<std::uint8_t> before(static_cast<std::size_t>(kGbaImageSize), 0x11);
+    const auto path = dir.write("gba.gba", before);
+    ASSERT_EQ(save(path, std::vector<std::uint8_t>(before.size(), 0x22)).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(pointCount(path), 1u);
+    ASSERT_EQ(undoLastSave(path).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(test::readFile(path), before);
+}
+
+// A damaged point in the middle of the history is named when a revert passes it, not blamed on a change made
+// outside Talvek.
+TEST(RecordedSave, ARevertPastADamagedPointNamesIt)
+{
+    const TwoSaves saves;
+    const auto &[dir, original, path, first, second] = saves;
+    ASSERT_EQ(save(path, withByte(second, 0x30018, 5)).outcome, SaveOutcome::Saved);
+    dir.writeText("game.nes.history/00000002.point", "damaged");
+    const SaveReport refused = revertToBefore(path, 1, false, {});
+    EXPECT_EQ(refused.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(refused.error, "save 2 is damaged and was skipped (00000002.point), so the ROM cannot be taken past it");
+    EXPECT_FALSE(refused.changedOutside);
+    ASSERT_EQ(revertToBefore(path, 2, false, {}).outcome, SaveOutcome::Saved) << "the saves after it still revert";
+    EXPECT_EQ(test::readFile(path), second);
+}
+
+TEST(RecordedSave, ARevertWithoutHistoryRecordsNoPoint)
+{
+    const TwoSaves saves;
+    const auto &[dir, original, path, first, second] = saves;
+    ASSERT_EQ(revertToBefore(path, 1, false, {}, false).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(test::readFile(path), original);
+    EXPECT_EQ(pointCount(path), 2u);
 }
 
 } // namespace

@@ -48,6 +48,34 @@ TEST(RecordJson, ExportThenImportChangesNothing)
     EXPECT_EQ(sample.bytes(), test::sampleBytes());
 }
 
+// Tables written in other tools' conventions (comments, other line endings, lines of other formats) load
+// the same entries, and an untouched save through them writes the very bytes that were there.
+TEST(RecordJson, TablesInOtherConventionsKeepAnUntouchedSaveByteIdentical)
+{
+    const auto shipped = test::readFile(std::string(TALVEK_DATA_DIR) + "/StandardDTETable.tbl");
+    const std::string text(shipped.begin(), shipped.end());
+    const auto withEndings = [&](const std::string &ending) {
+        std::string changed;
+        for (const char c : text)
+            changed += c == '\n' ? ending : std::string(1, c);
+        return changed;
+    };
+    const std::string variants[] = {
+        withEndings("\r\n"), withEndings("\r"), "# a comment\n" + text, "; a comment\n\n" + text,
+        "/FF=<END>\n" + text, text + "$41=<A>\n*01=<br>\n", text + "FF00=two bytes\n*FE\n", "\xEF\xBB\xBF" + text,
+    };
+    for (const std::string &variant : variants) {
+        const TextTable table = TextTable::parse(variant);
+        for (int b = 0; b < TextTable::kEntryCount; ++b)
+            ASSERT_EQ(table[static_cast<std::uint8_t>(b)], test::shippedDteTable()[static_cast<std::uint8_t>(b)])
+                << variant.substr(0, 12) << " byte " << b;
+        RomImage image(test::randomisedSample(SampleKind::Standard, 5), "s.nes");
+        const auto before = image.bytes();
+        importAllRecords(image, exportAllRecords(image, table), table);
+        EXPECT_EQ(image.bytes(), before) << variant.substr(0, 12);
+    }
+}
+
 TEST(RecordJson, ExportShowsLabelsNamesAndValuesAsShown)
 {
     const RomImage image(test::sampleBytes(), "s.nes");

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 
 #include "history/history_store.h"
@@ -168,6 +174,93 @@ TEST(SaveRomFile, UnwritableDirectoryOrMissingFolderFails)
     EXPECT_FALSE(saveRomFile(dir.file("no/such/folder/rom.nes"), std::vector<std::uint8_t>{1}));
     EXPECT_FALSE(saveRomFile(dir.path().string(), std::vector<std::uint8_t>{1})) << "a directory";
 }
+
+// A failed save says why, in the system's words where the system gave the reason.
+TEST(SaveRomFile, AFailureNamesItsReason)
+{
+    test::TempDir dir;
+    const auto readOnly = dir.write("ro.nes", std::vector<std::uint8_t>(300, 9));
+    fs::permissions(readOnly, fs::perms::owner_read);
+    SaveSteps diskFull;
+    diskFull.write = [](int, std::span<const std::uint8_t>) {
+        errno = ENOSPC;
+        return false;
+    };
+    const struct {
+        FileSaveResult result;
+        std::string reason;
+    } cases[] = {
+        {saveRomFile(readOnly, std::vector<std::uint8_t>{1}), "the file is read-only"},
+        {saveRomFile(dir.path().string(), std::vector<std::uint8_t>{1}), "it is not a regular file"},
+        {saveRomFile(dir.file("no/such/folder/rom.nes"), std::vector<std::uint8_t>{1}), std::strerror(ENOENT)},
+        {saveRomFile(dir.write("full.nes", {1, 2}), std::vector<std::uint8_t>{1}, diskFull), std::strerror(ENOSPC)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(c.result);
+        EXPECT_EQ(c.result.reason, c.reason);
+    }
+}
+
+// Written in place, a larger file first reserves its room: when the disk has none, the save is refused with
+// the reason and the old file stays whole, its size too. A smaller file is cut only after its bytes are in.
+TEST(SaveRomFile, InPlaceAFullDiskLeavesTheOldFileWhole)
+{
+    test::TempDir dir;
+    const std::vector<std::uint8_t> old(0x40010, 7);
+    const auto path = dir.write("rom.nes", old);
+    SaveSteps noRoom;
+    noRoom.makeTemporary = [](char *) {
+        errno = EACCES;
+        return -1;
+    };
+    int writes = 0;
+    noRoom.reserve = [](int fd, std::int64_t size) {
+        (void)platform::truncateTo(fd, size / 2 + 0x30000); // some room was taken before the disk was full
+        errno = ENOSPC;
+        return false;
+    };
+    noRoom.write = [&](int fd, std::span<const std::uint8_t> bytes) {
+        ++writes;
+        return platform::writeAll(fd, bytes);
+    };
+    const FileSaveResult grown = saveRomFile(path, std::vector<std::uint8_t>(0x80010, 1), noRoom);
+    EXPECT_FALSE(grown);
+    EXPECT_NE(grown.reason.find(std::strerror(ENOSPC)), std::string::npos) << grown.reason;
+    EXPECT_EQ(writes, 0) << "no byte is overwritten before the room is there";
+    EXPECT_EQ(test::readFile(path), old);
+
+    noRoom.reserve = {};
+    ASSERT_TRUE(saveRomFile(path, std::vector<std::uint8_t>(0x80010, 1), noRoom)) << "room reserved for real";
+    EXPECT_EQ(test::readFile(path), std::vector<std::uint8_t>(0x80010, 1));
+    ASSERT_TRUE(saveRomFile(path, std::vector<std::uint8_t>(0x100, 2), noRoom));
+    EXPECT_EQ(test::readFile(path), std::vector<std::uint8_t>(0x100, 2));
+}
+
+// A file that must be new never replaces one of the same name.
+TEST(CreateNewFile, NeverReplacesAnExistingFile)
+{
+    test::TempDir dir;
+    const auto taken = dir.write("taken", {1, 2, 3});
+    const FileSaveResult refused = createNewFile(taken, std::vector<std::uint8_t>{9});
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.reason, "a file of that name exists");
+    EXPECT_EQ(test::readFile(taken), (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_TRUE(createNewFile(dir.file("fresh"), std::vector<std::uint8_t>{9}));
+    EXPECT_EQ(test::readFile(dir.file("fresh")), (std::vector<std::uint8_t>{9}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "no temporary left";
+}
+
+#ifndef _WIN32
+// A FIFO (or any file that is not a regular one) is refused at once instead of waiting for a writer.
+TEST(ReadRomFile, AFifoIsRefusedWithoutWaiting)
+{
+    test::TempDir dir;
+    const auto fifo = dir.file("fifo.nes");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readRomFile(fifo));
+    EXPECT_FALSE(platform::readWholeFile(fifo, 100));
+}
+#endif
 
 // A ROM in a folder named with letters outside ASCII opens, saves with a restore point beside it, and so do
 // a table and a palette there: paths are UTF-8 throughout, on every system.

@@ -137,7 +137,7 @@ TEST_F(ArmorEditorTest, ReadOnlyRomKeepsTheBufferAndReports)
     type(dialog, "defenseEdit", QStringLiteral("5"));
     click(dialog, "saveButton");
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, "Unable to save to ROM.");
+    EXPECT_EQ(services.messages[0].text, "Unable to save to ROM.\n\nThe file is read-only.") << "the system's reason follows";
     EXPECT_EQ(image.bytes()[0x30010], 5) << "the buffer keeps the value";
     EXPECT_EQ(savedFile(), test::sampleBytes());
 }

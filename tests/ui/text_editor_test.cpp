@@ -365,7 +365,7 @@ TEST_F(TextEditorTest, HelpAndFailedSave)
     std::filesystem::permissions(image.path(), std::filesystem::perms::owner_read);
     type(dialog, "nameEdit", QStringLiteral("Pot"));
     click(dialog, "saveButton");
-    EXPECT_EQ(services.messages.back().text, "Unable to save to ROM.");
+    EXPECT_EQ(services.messages.back().text, "Unable to save to ROM.\n\nThe file is read-only.") << "the system's reason follows";
     EXPECT_EQ(decodeName(image, 1, table), "Pot") << "the buffer keeps the text";
     EXPECT_EQ(savedFile(), test::sampleBytes());
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_system.h"
 #include "platform/utf8_path.h"
 #include "rom/rom_file.h"
 
@@ -29,11 +30,16 @@ std::optional<std::uint64_t> numberIn(std::string_view text)
 // History files are written to a temporary file and renamed, so no reader ever sees half of one, but not
 // synced: that would double the cost of every save. A point lost to a power cut reads as damaged and is
 // skipped; the ROM's own write is synced.
-bool writeFile(const std::string &path, std::span<const std::uint8_t> bytes)
+FileSaveResult writeFile(const std::string &path, std::span<const std::uint8_t> bytes)
 {
     SaveSteps steps;
     steps.sync = [](int) { return true; };
     return saveRomFile(path, bytes, steps);
+}
+
+std::string fileName(const std::string &path)
+{
+    return utf8Of(pathFromUtf8(path).filename());
 }
 
 } // namespace
@@ -61,6 +67,7 @@ bool HistoryStore::load(std::string *error, bool contents)
 {
     points_.clear();
     warnings_.clear();
+    damaged_.clear();
     head_ = 0;
     std::error_code failure;
     const auto status = fs::status(pathFromUtf8(folder_), failure);
@@ -80,19 +87,23 @@ bool HistoryStore::load(std::string *error, bool contents)
         if (!name.ends_with(kPointSuffix))
             continue;
         const auto sequence = numberIn(std::string_view(name).substr(0, name.size() - (sizeof kPointSuffix - 1)));
-        if (sequence && !contents) {
+        if (!sequence || *sequence == 0 || *sequence > kMaxSequence)
+            continue; // not a name Talvek writes
+        if (!contents) {
             points_.push_back({*sequence, {}});
             continue;
         }
-        const auto file = sequence ? readRomFile(utf8Of(entry.path())) : std::nullopt;
-        const auto point = file ? RestorePoint::decode(file->bytes()) : std::nullopt;
+        const auto file = platform::readWholeFile(utf8Of(entry.path()), kMaxPointFileSize);
+        const auto point = file ? RestorePoint::decode(*file) : std::nullopt;
         if (!point) {
             warnings_.push_back("restore point " + utf8Of(entry.path()) + " is damaged and was skipped");
+            damaged_.push_back(*sequence);
             continue;
         }
         points_.push_back({*sequence, *point});
     }
     std::sort(points_.begin(), points_.end(), [](const StoredPoint &a, const StoredPoint &b) { return a.sequence < b.sequence; });
+    std::sort(damaged_.begin(), damaged_.end());
 
     head_ = points_.size();
     if (const auto headBytes = readRomFile(headFile())) {
@@ -109,29 +120,57 @@ bool HistoryStore::load(std::string *error, bool contents)
 
 bool HistoryStore::record(const RestorePoint &point, std::string *error)
 {
+    const auto encoded = point.encode();
+    if (static_cast<std::int64_t>(encoded.size()) > kMaxPointFileSize) {
+        *error = "the save changes " + std::to_string(encoded.size() >> 20) + " MiB, more than a restore point holds ("
+            + std::to_string(kMaxPointFileSize >> 20) + " MiB)";
+        return false;
+    }
     std::error_code failure;
     fs::create_directories(pathFromUtf8(folder_), failure);
     if (failure || !fs::is_directory(pathFromUtf8(folder_), failure)) {
         *error = "cannot make the folder " + folder_;
         return false;
     }
-    const std::uint64_t sequence = points_.empty() ? 1 : points_.back().sequence + 1;
-    if (!writeFile(pointFile(sequence), point.encode())) {
-        *error = "cannot write " + pointFile(sequence);
-        return false;
+    std::uint64_t sequence = points_.empty() ? 1 : points_.back().sequence + 1;
+    if (!damaged_.empty())
+        sequence = std::max(sequence, damaged_.back() + 1);
+    // A file of the next number that load did not see (written meanwhile, or not readable) is never
+    // replaced: the next free number is taken instead.
+    for (int attempt = 0;; ++attempt, ++sequence) {
+        if (sequence > kMaxSequence) {
+            *error = "the restore points of " + folder_ + " are numbered up to the end";
+            return false;
+        }
+        const FileSaveResult written = createNewFile(pointFile(sequence), encoded);
+        if (written)
+            break;
+        if (!fs::exists(pathFromUtf8(pointFile(sequence)), failure) || attempt == 100) {
+            *error = "cannot write " + pointFile(sequence) + " (" + written.reason + ")";
+            return false;
+        }
     }
-    // The undone points can no longer be redone once a new save follows them.
-    for (std::size_t k = head_; k < points_.size(); ++k)
-        fs::remove(pathFromUtf8(pointFile(points_[k].sequence)), failure);
-    points_.resize(head_);
-    fs::remove(pathFromUtf8(headFile()), failure);
     points_.push_back({sequence, point});
+    return true;
+}
+
+void HistoryStore::commitNewest()
+{
+    if (points_.empty())
+        return;
+    std::error_code failure;
+    // The undone points can no longer be redone once a new save follows them.
+    const StoredPoint newest = points_.back();
+    for (std::size_t k = head_; k + 1 < points_.size(); ++k)
+        fs::remove(pathFromUtf8(pointFile(points_[k].sequence)), failure);
+    points_.resize(std::min(head_, points_.size() - 1));
+    fs::remove(pathFromUtf8(headFile()), failure);
+    points_.push_back(newest);
     while (points_.size() > kMaxPoints) {
         fs::remove(pathFromUtf8(pointFile(points_.front().sequence)), failure);
         points_.erase(points_.begin());
     }
     head_ = points_.size();
-    return true;
 }
 
 void HistoryStore::forgetNewest()
@@ -152,13 +191,28 @@ bool HistoryStore::setHead(std::size_t head, std::string *error)
         fs::remove(pathFromUtf8(headFile()), failure);
     } else {
         const std::string text = std::to_string(head == 0 ? 0 : points_[head - 1].sequence) + "\n";
-        if (!writeFile(headFile(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()))) {
-            *error = "cannot write " + headFile();
+        const FileSaveResult written = writeFile(headFile(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+        if (!written) {
+            *error = "cannot write " + headFile() + " (" + written.reason + ")";
             return false;
         }
     }
     head_ = head;
     return true;
+}
+
+std::string damagedPointBetween(const HistoryStore &store, std::size_t from, std::size_t to)
+{
+    const auto &points = store.points();
+    const std::size_t low = std::min(from, to);
+    const std::size_t high = std::min(std::max(from, to), points.size());
+    const std::uint64_t after = low == 0 ? 0 : points[low - 1].sequence;
+    const std::uint64_t before = high == 0 ? 0 : points[high - 1].sequence;
+    for (const std::uint64_t sequence : store.damaged())
+        if (sequence > after && sequence < before)
+            return "save " + std::to_string(sequence) + " is damaged and was skipped (" + fileName(store.pointFile(sequence))
+                + "), so the ROM cannot be taken past it";
+    return {};
 }
 
 std::optional<std::vector<std::uint8_t>> imageAtPosition(const std::vector<StoredPoint> &points, std::size_t head,

@@ -19,6 +19,11 @@ struct StoredPoint {
 class HistoryStore {
 public:
     static constexpr std::size_t kMaxPoints = 5000; // the oldest are dropped past this
+    // The largest point file recorded or read: two whole images of the largest size and room for the ranges.
+    static constexpr std::int64_t kMaxPointFileSize = 80 * 1024 * 1024;
+    // Point files are numbered from 1; a name past this is not one Talvek wrote and is ignored, so that a
+    // stray "18446744073709551615.point" cannot make the next number wrap round.
+    static constexpr std::uint64_t kMaxSequence = 999'999'999'999;
 
     explicit HistoryStore(const std::string &romPath);
     [[nodiscard]] static std::string folderFor(const std::string &romPath);
@@ -32,24 +37,37 @@ public:
     // How many points the file holds applied: the file is the image after points()[head() - 1].
     [[nodiscard]] std::size_t head() const { return head_; }
     [[nodiscard]] const std::vector<std::string> &warnings() const { return warnings_; }
+    // The numbers of the point files that were damaged and skipped by load.
+    [[nodiscard]] const std::vector<std::uint64_t> &damaged() const { return damaged_; }
 
-    // Records a point after the head: the undone points past it are dropped, as are the oldest past
-    // kMaxPoints. False, with the reason, when it could not be written.
+    // Writes a point after the newest one, in a file of its own that no earlier file is replaced by. False,
+    // with the reason, when it could not be written or is larger than kMaxPointFileSize. Nothing else
+    // changes until the save it belongs to is done: then commitNewest, else forgetNewest.
     bool record(const RestorePoint &point, std::string *error);
-    // Removes the newest point (its save failed after it was recorded).
+    // The save of the newest point is on disk: the undone points before it can no longer be redone and are
+    // dropped, as are the oldest past kMaxPoints.
+    void commitNewest();
+    // Removes the newest point (its save failed after it was recorded); the undone points stay.
     void forgetNewest();
     // Marks how many points are applied after an undo or redo.
     bool setHead(std::size_t head, std::string *error);
 
-private:
+    // The file of point number sequence.
     [[nodiscard]] std::string pointFile(std::uint64_t sequence) const;
+
+private:
     [[nodiscard]] std::string headFile() const;
 
     std::string folder_;
     std::vector<StoredPoint> points_;
     std::size_t head_ = 0;
     std::vector<std::string> warnings_;
+    std::vector<std::uint64_t> damaged_;
 };
+
+// When a move through the history between positions from and to crosses a damaged point file: the message
+// that names it ("save 7 is damaged and was skipped ..."); empty when none lies between.
+[[nodiscard]] std::string damagedPointBetween(const HistoryStore &store, std::size_t from, std::size_t to);
 
 // The image at a history position (0: before the first point) composed from the file's content at
 // position head, one point at a time. Each step checks that the content is what the point recorded;

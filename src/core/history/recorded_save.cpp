@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "history_store.h"
+#include "platform/file_lock.h"
 #include "rom/rom_file.h"
 
 namespace talvek {
@@ -23,9 +24,19 @@ SaveReport refused(std::string error, bool changedOutside = false)
     return report;
 }
 
+// Where a move through the history is refused because a step's image is not what the point recorded: a
+// damaged point file on the way is the reason, not a change outside Talvek.
+SaveReport refusedMove(const HistoryStore &store, std::size_t from, std::size_t to, std::string error)
+{
+    if (std::string damaged = damagedPointBetween(store, from, to); !damaged.empty())
+        return refused(std::move(damaged));
+    return refused(std::move(error), true);
+}
+
 // Undo and redo: the store first, then the ROM; a failed ROM write puts the head back.
 SaveReport moveHead(const std::string &path, bool forward)
 {
+    const platform::FileLock lock(path);
     HistoryStore store(path);
     std::string error;
     if (!store.load(&error))
@@ -39,12 +50,12 @@ SaveReport moveHead(const std::string &path, bool forward)
     const std::size_t target = forward ? head + 1 : head - 1;
     auto image = imageAtPosition(store.points(), head, file->bytes(), target, false, &error);
     if (!image)
-        return refused(error, true);
+        return refusedMove(store, head, target, error);
     if (!store.setHead(target, &error))
         return refused(error);
-    if (!saveRomFile(path, *image)) {
+    if (const FileSaveResult saved = saveRomFile(path, *image); !saved) {
         (void)store.setHead(head, &error);
-        return refused("Unable to save to ROM: " + path);
+        return refused(saveFailedMessage(path, saved.reason));
     }
     SaveReport report;
     report.outcome = SaveOutcome::Saved;
@@ -52,9 +63,7 @@ SaveReport moveHead(const std::string &path, bool forward)
     return report;
 }
 
-} // namespace
-
-SaveReport saveRecorded(const SaveRequest &request)
+SaveReport saveLocked(const SaveRequest &request)
 {
     SaveReport report;
     const auto onDisk = readRomFile(request.path);
@@ -78,15 +87,33 @@ SaveReport saveRecorded(const SaveRequest &request)
                 report.warnings.push_back(warning);
         }
     }
-    if (!saveRomFile(request.path, request.bytes)) {
+    if (const FileSaveResult saved = saveRomFile(request.path, request.bytes); !saved) {
         if (store)
             store->forgetNewest();
         report.outcome = SaveOutcome::Failed;
+        report.error = saved.reason;
         return report;
     }
+    if (store)
+        store->commitNewest();
     report.outcome = SaveOutcome::Saved;
     report.written = bytesOf(request.bytes);
     return report;
+}
+
+} // namespace
+
+std::string saveFailedMessage(const std::string &path, const std::string &reason)
+{
+    return "Unable to save to ROM: " + path + (reason.empty() ? std::string() : " (" + reason + ")");
+}
+
+SaveReport saveRecorded(const SaveRequest &request)
+{
+    if (request.lockHeld)
+        return saveLocked(request);
+    const platform::FileLock lock(request.path);
+    return saveLocked(request);
 }
 
 SaveReport undoLastSave(const std::string &path)
@@ -99,8 +126,10 @@ SaveReport redoSave(const std::string &path)
     return moveHead(path, true);
 }
 
-SaveReport revertToBefore(const std::string &path, std::size_t number, bool force, const ChangeSummarizer &summarize)
+SaveReport revertToBefore(const std::string &path, std::size_t number, bool force, const ChangeSummarizer &summarize,
+                          bool recordHistory)
 {
+    const platform::FileLock lock(path);
     HistoryStore store(path);
     std::string error;
     if (!store.load(&error))
@@ -113,11 +142,11 @@ SaveReport revertToBefore(const std::string &path, std::size_t number, bool forc
         return refused("cannot read " + path);
     auto image = imageAtPosition(store.points(), store.head(), file->bytes(), number - 1, force, &error);
     if (!image)
-        return refused(error, true);
-    SaveRequest request{path, *image, nullptr, true, summarize};
+        return refusedMove(store, store.head(), number - 1, error);
+    SaveRequest request{path, *image, nullptr, recordHistory, summarize, true};
     auto report = saveRecorded(request);
     if (report.outcome != SaveOutcome::Saved)
-        report.error = "Unable to save to ROM: " + path;
+        report.error = saveFailedMessage(path, report.error);
     return report;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -44,7 +45,12 @@ int openFile(const std::string &path, int flags, int mode = 0)
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string &path, std::int64_t maxSize)
 {
+#ifdef _WIN32
     const int fd = openFile(path, O_RDONLY);
+#else
+    // Opening a FIFO for reading waits for a writer; without blocking it opens at once and is refused below.
+    const int fd = openFile(path, O_RDONLY | O_NONBLOCK);
+#endif
     if (fd < 0)
         return std::nullopt;
     std::optional<std::vector<std::uint8_t>> result;
@@ -94,6 +100,9 @@ std::optional<FileStatus> fileStatus(const std::string &path)
     status.exists = true;
     status.regular = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     status.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        status.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 #else
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -102,6 +111,7 @@ std::optional<FileStatus> fileStatus(const std::string &path)
     status.regular = S_ISREG(info.st_mode);
     status.writable = (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
     status.mode = static_cast<int>(info.st_mode & 07777);
+    status.size = static_cast<std::int64_t>(info.st_size);
 #endif
     return status;
 }
@@ -162,6 +172,26 @@ bool truncateTo(int fd, std::int64_t size)
 #endif
 }
 
+bool reserveSize(int fd, std::int64_t size)
+{
+#ifdef _WIN32
+    struct _stat64 info {};
+    if (::_fstat64(fd, &info) != 0)
+        return false;
+    return info.st_size >= size || ::_chsize_s(fd, size) == 0;
+#else
+    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (error == EINVAL || error == EOPNOTSUPP) {
+        // A file system that cannot reserve: extend the file with ftruncate at least, which fails when
+        // the size is beyond what it can hold; a later full disk is still reported by the write.
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && (info.st_size >= size || ::ftruncate(fd, static_cast<off_t>(size)) == 0);
+    }
+    errno = error;
+    return error == 0;
+#endif
+}
+
 bool syncFile(int fd)
 {
 #ifdef _WIN32
@@ -194,7 +224,11 @@ bool closeFile(int fd)
 bool replaceFile(const std::string &from, const std::string &to)
 {
 #ifdef _WIN32
-    return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EACCES;
+    return false;
 #else
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
@@ -218,6 +252,34 @@ bool removeFile(const std::string &path)
 {
     std::error_code error;
     return std::filesystem::remove(pathFromUtf8(path), error);
+}
+
+bool publishFile(const std::string &from, const std::string &to)
+{
+#ifdef _WIN32
+    if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return false;
+#else
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without an exclusive rename: a hard link is exclusive too.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+#endif
+}
+
+std::string lastErrorText()
+{
+    return std::strerror(errno);
 }
 
 std::filesystem::path executablePath()

@@ -13,7 +13,7 @@
 namespace talvek::platform {
 
 // A whole regular file of at most maxSize bytes; nothing when it cannot be opened, is not a regular file, is
-// larger, or cannot be read completely.
+// larger, or cannot be read completely. A FIFO or a device is refused without waiting for a writer.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string &path, std::int64_t maxSize);
 
 struct FileStatus {
@@ -21,6 +21,7 @@ struct FileStatus {
     bool regular = false;
     bool writable = false; // not marked read-only, and writable by this user
     int mode = 0644;       // POSIX permission bits, kept by a replacement
+    std::int64_t size = 0;
 };
 [[nodiscard]] std::optional<FileStatus> fileStatus(const std::string &path); // nothing: it cannot be examined
 
@@ -30,6 +31,10 @@ struct FileStatus {
 [[nodiscard]] int openForWriting(const std::string &path); // an existing file, -1 on failure
 bool writeAll(int fd, std::span<const std::uint8_t> bytes);
 bool truncateTo(int fd, std::int64_t size);
+// Makes sure the file can hold size bytes before any of them is written, so that a full disk fails here and
+// not halfway through (posix_fallocate; on Windows the file is extended). The content is unchanged up to its
+// old size; a failure may leave the file longer, which truncateTo undoes.
+bool reserveSize(int fd, std::int64_t size);
 bool syncFile(int fd);
 bool setMode(int fd, int mode); // POSIX permission bits; nothing to do on Windows
 bool closeFile(int fd);
@@ -38,6 +43,12 @@ bool replaceFile(const std::string &from, const std::string &to);
 // Makes a rename in the folder durable where the system needs it (POSIX); Windows has no such call.
 bool syncFolder(const std::string &folder);
 bool removeFile(const std::string &path);
+// Renames `from` to `to` only when `to` does not exist (never over a file): a new file appears whole or not
+// at all. False, with errno EEXIST, when `to` is taken.
+bool publishFile(const std::string &from, const std::string &to);
+
+// The reason of the last failed call of this layer, in the system's words ("No space left on device").
+[[nodiscard]] std::string lastErrorText();
 
 // The running program's own file, or an empty path where that is unknown.
 [[nodiscard]] std::filesystem::path executablePath();

@@ -63,17 +63,43 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
-std::string invalidTableLinesMessage(std::string_view fileName, const std::vector<int> &invalidLines)
+namespace {
+
+std::string linesNamed(std::string_view fileName, const std::vector<int> &lines)
 {
-    std::string message = std::string(fileName) + ": line " + std::to_string(invalidLines.front());
-    if (invalidLines.size() > 1)
-        message += " and " + std::to_string(invalidLines.size() - 1) + " more";
-    message += invalidLines.size() > 1 ? " are" : " is";
-    message += " not valid UTF-8 and could not be read.\nTables are read as UTF-8; save the file in that encoding.";
+    std::string message = std::string(fileName) + ": line " + std::to_string(lines.front());
+    if (lines.size() > 1)
+        message += " and " + std::to_string(lines.size() - 1) + " more";
+    return message + (lines.size() > 1 ? " are" : " is");
+}
+
+// The byte of an entry line's key: one or two hexadecimal digits, blanks around them allowed; -1 otherwise.
+int entryKey(std::string_view key)
+{
+    const auto first = key.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return -1;
+    key = key.substr(first, key.find_last_not_of(" \t") - first + 1);
+    if (key.empty() || key.size() > 2 || key.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+        return -1;
+    return static_cast<int>(parseLeadingHex(key));
+}
+
+} // namespace
+
+std::string tableLineIssuesMessage(std::string_view fileName, const TextTable::LineIssues &issues)
+{
+    std::string message;
+    if (!issues.notUtf8.empty())
+        message += linesNamed(fileName, issues.notUtf8)
+            + " not valid UTF-8 and could not be read.\nTables are read as UTF-8; save the file in that encoding.";
+    if (!issues.notEntries.empty())
+        message += (message.empty() ? "" : "\n") + linesNamed(fileName, issues.notEntries)
+            + " not entries of the form XX=text (one byte in hexadecimal, then its text) and were left out.";
     return message;
 }
 
-TextTable TextTable::parse(std::string_view contents, std::vector<int> *invalidLines)
+TextTable TextTable::parse(std::string_view contents, LineIssues *issues)
 {
     TextTable table;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -82,36 +108,37 @@ TextTable TextTable::parse(std::string_view contents, std::vector<int> *invalidL
     int lineNumber = 0;
     while (!contents.empty()) {
         ++lineNumber;
-        std::string_view line;
-        const auto lineFeed = contents.find('\n');
-        if (lineFeed == std::string_view::npos) {
-            line = contents;
+        // CR, LF and CR LF each end a line (classic Mac, Unix and Windows files).
+        const auto end = contents.find_first_of("\r\n");
+        const std::string_view line = contents.substr(0, end);
+        if (end == std::string_view::npos) {
             contents = {};
         } else {
-            line = contents.substr(0, lineFeed);
-            contents.remove_prefix(lineFeed + 1);
+            const bool crLf = contents[end] == '\r' && end + 1 < contents.size() && contents[end + 1] == '\n';
+            contents.remove_prefix(end + (crLf ? 2 : 1));
         }
-        // CR LF ends a line like LF; a lone CR is ordinary text.
-        if (lineFeed != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
 
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#' || line[first] == ';')
+            continue; // empty, or a comment
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        if (!isValidUtf8(line)) {
-            if (invalidLines)
-                invalidLines->push_back(lineNumber);
+        const int key = equals == std::string_view::npos ? -1 : entryKey(line.substr(0, equals));
+        if (key < 0) {
+            if (issues)
+                issues->notEntries.push_back(lineNumber);
             continue;
         }
-        const std::int64_t key = parseLeadingHex(line.substr(0, equals));
-        if (key < 0 || key > 0xFF)
+        if (!isValidUtf8(line)) {
+            if (issues)
+                issues->notUtf8.push_back(lineNumber);
             continue;
+        }
         table.set(static_cast<std::uint8_t>(key), std::string(line.substr(equals + 1)));
     }
     return table;
 }
 
-std::optional<TextTable> TextTable::loadFromFile(const std::string &path, std::vector<int> *invalidLines)
+std::optional<TextTable> TextTable::loadFromFile(const std::string &path, LineIssues *issues)
 {
     // Only a regular file of sane size is a table; anything else is reported as unreadable.
     constexpr std::int64_t kMaxTableFileSize = 64 * 1024 * 1024;
@@ -119,7 +146,7 @@ std::optional<TextTable> TextTable::loadFromFile(const std::string &path, std::v
     if (!bytes)
         return std::nullopt;
     const std::string contents(bytes->begin(), bytes->end());
-    return parse(contents, invalidLines);
+    return parse(contents, issues);
 }
 
 } // namespace talvek

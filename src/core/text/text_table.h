@@ -25,15 +25,22 @@ public:
     // Length in bytes of the longest entry.
     [[nodiscard]] std::size_t longestEntry() const;
 
-    // Parses the .tbl format: lines "key=text" with a hexadecimal key (blanks skipped, read up to the
-    // first non-hex character); CR LF and LF end lines; keys above 0xFF, negative keys and lines
-    // without "=" are ignored; later lines win. Tables are UTF-8: a byte-order mark at the start is
-    // skipped, and a line that is not valid UTF-8 is skipped and its number (from 1) added to invalidLines.
-    [[nodiscard]] static TextTable parse(std::string_view fileContents, std::vector<int> *invalidLines = nullptr);
+    // Lines of a file that were left out, numbered from 1.
+    struct LineIssues {
+        std::vector<int> notUtf8;
+        // Neither "XX=text" (one byte in hexadecimal, blanks around it allowed), a comment (# or ;) nor
+        // empty: the conventions of other tools, such as "/FF=<END>", "$41=A", "*FE" or "FF00=".
+        std::vector<int> notEntries;
+        [[nodiscard]] bool empty() const { return notUtf8.empty() && notEntries.empty(); }
+    };
+
+    // Parses the .tbl format: lines "XX=text"; CR, LF and CR LF end lines; empty lines and comments are
+    // skipped; later lines win. Tables are UTF-8: a byte-order mark at the start is skipped. Any other line
+    // is left out and its number given in issues.
+    [[nodiscard]] static TextTable parse(std::string_view fileContents, LineIssues *issues = nullptr);
 
     // Reads and parses a .tbl file; nullopt when it cannot be read.
-    [[nodiscard]] static std::optional<TextTable> loadFromFile(const std::string &path,
-                                                               std::vector<int> *invalidLines = nullptr);
+    [[nodiscard]] static std::optional<TextTable> loadFromFile(const std::string &path, LineIssues *issues = nullptr);
 
 private:
     std::array<std::string, kEntryCount> entries_;
@@ -42,8 +49,8 @@ private:
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 [[nodiscard]] bool isValidUtf8(std::string_view text);
 
-// The warning for a table with lines that are not UTF-8, naming the file and the first such line.
-[[nodiscard]] std::string invalidTableLinesMessage(std::string_view fileName, const std::vector<int> &invalidLines);
+// The warning for a table with lines left out, naming the file and the first line of each kind.
+[[nodiscard]] std::string tableLineIssuesMessage(std::string_view fileName, const TextTable::LineIssues &issues);
 
 // The four tables the program loads at start-up, with the message shown when a file cannot be read.
 struct TableFile {

@@ -200,14 +200,14 @@ void CRomEditorDlg::loadDataFiles()
     };
     for (const auto &[file, table] : tables) {
         const auto path = dataFiles_.find(file.fileName);
-        std::vector<int> invalidLines;
-        auto loaded = path ? TextTable::loadFromFile(utf8Of(*path), &invalidLines) : std::nullopt;
+        TextTable::LineIssues lineIssues;
+        auto loaded = path ? TextTable::loadFromFile(utf8Of(*path), &lineIssues) : std::nullopt;
         if (loaded)
             table = std::move(*loaded);
         else
             services_.showMessage(this, QString::fromUtf8(file.failureMessage));
-        if (!invalidLines.empty())
-            services_.showMessage(this, fromUtf8(invalidTableLinesMessage(file.fileName, invalidLines)));
+        if (!lineIssues.empty())
+            services_.showMessage(this, fromUtf8(tableLineIssuesMessage(file.fileName, lineIssues)));
     }
     const auto palettePath = dataFiles_.find(kPaletteFileName);
     if (!palettePath || !palette_.loadFromFile(utf8Of(*palettePath)))
@@ -480,8 +480,8 @@ void CRomEditorDlg::writePatch(const QString &caption, const QString &filter, co
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QLatin1Char('.') + extension;
     try {
-        if (!saveRomFile(path->toStdString(), makePatch())) {
-            services_.showMessage(this, QStringLiteral("Unable to write the patch."));
+        if (const auto saved = saveRomFile(path->toStdString(), makePatch()); !saved) {
+            services_.showMessage(this, QStringLiteral("Unable to write the patch (%1).").arg(QString::fromStdString(saved.reason)));
             return;
         }
         services_.showMessage(this, QStringLiteral("The patch was written to %1.").arg(*path));
@@ -681,8 +681,9 @@ void CRomEditorDlg::testInEmulator()
     const QString folder = QDir::temp().filePath(QStringLiteral("talvek-emulator"));
     QDir().mkpath(folder);
     emulatorCopyPath_ = QDir(folder).filePath(QFileInfo(QString::fromStdString(image_.path())).fileName());
-    if (!saveRomFile(emulatorCopyPath_.toStdString(), image_.bytes())) {
-        services_.showMessage(this, QStringLiteral("Unable to write the copy for the emulator: %1").arg(emulatorCopyPath_));
+    if (const auto saved = saveRomFile(emulatorCopyPath_.toStdString(), image_.bytes()); !saved) {
+        services_.showMessage(this, QStringLiteral("Unable to write the copy for the emulator: %1 (%2)")
+                                        .arg(emulatorCopyPath_, QString::fromStdString(saved.reason)));
         return;
     }
     EmulatorCommandError error;

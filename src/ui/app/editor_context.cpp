@@ -79,7 +79,13 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent)
         report = saveRecorded(request);
     }
     if (report.outcome != SaveOutcome::Saved) {
-        context.services.showMessage(parent, QString::fromUtf8(kSaveFailedMessage));
+        // The system's reason (disk full, read-only file, permission) follows the fixed words.
+        QString message = QString::fromUtf8(kSaveFailedMessage);
+        if (QString reason = QString::fromStdString(report.error); !reason.isEmpty()) {
+            reason[0] = reason[0].toUpper();
+            message += QStringLiteral("\n\n") + reason + QLatin1Char('.');
+        }
+        context.services.showMessage(parent, message);
         return false;
     }
     saves.onDisk = context.image.bytes();

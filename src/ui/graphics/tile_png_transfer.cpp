@@ -21,8 +21,8 @@ void exportTilesToPng(const EditorContext &context, QWidget *parent, const TileR
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".png");
     try {
-        if (!saveRomFile(path->toStdString(), exportTilesPng(context.image, run, colors)))
-            context.services.showMessage(parent, QStringLiteral("Unable to write %1.").arg(*path));
+        if (const auto saved = saveRomFile(path->toStdString(), exportTilesPng(context.image, run, colors)); !saved)
+            context.services.showMessage(parent, QStringLiteral("Unable to write %1 (%2).").arg(*path, QString::fromStdString(saved.reason)));
     } catch (const std::runtime_error &error) {
         context.services.showMessage(parent, QString::fromUtf8(error.what()));
     }
