@@ -3,6 +3,9 @@
 #include "utf8_path.h"
 
 #ifdef _WIN32
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -16,24 +19,27 @@ namespace talvek::platform {
 
 namespace {
 
+#ifdef _WIN32
+// The mutex's name: the file's full path, in lower case as the file system compares it, hashed (FNV-1a).
+std::wstring mutexName(const std::string &path)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::weakly_canonical(pathFromUtf8(path), error);
+    if (error)
+        full = std::filesystem::absolute(pathFromUtf8(path), error);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : full.wstring()) {
+        hash ^= static_cast<std::uint64_t>(std::towlower(c));
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\talvek-rom-%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+#else
 // A file replaced by another process between opening and locking is given up and the new one locked;
 // a bound keeps a path that is replaced without end from holding the caller forever.
 constexpr int kAttempts = 100;
-
-#ifdef _WIN32
-bool sameFile(HANDLE locked, const std::wstring &path)
-{
-    HANDLE now = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (now == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION a{}, b{};
-    const bool same = ::GetFileInformationByHandle(locked, &a) && ::GetFileInformationByHandle(now, &b)
-        && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
-        && a.nFileIndexLow == b.nFileIndexLow;
-    ::CloseHandle(now);
-    return same;
-}
 #endif
 
 } // namespace
@@ -41,25 +47,15 @@ bool sameFile(HANDLE locked, const std::wstring &path)
 FileLock::FileLock(const std::string &path)
 {
 #ifdef _WIN32
-    const std::wstring wide = pathFromUtf8(path).wstring();
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return;
-        OVERLAPPED place{};
-        place.Offset = 0xFFFFFFFEu;
-        place.OffsetHigh = 0x7FFFFFFFu;
-        if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place)) {
-            ::CloseHandle(file);
-            return;
-        }
-        if (sameFile(file, wide)) {
-            handle_ = reinterpret_cast<std::intptr_t>(file);
-            return;
-        }
-        ::CloseHandle(file); // closing releases the lock
-    }
+    // Windows cannot rename a file over one that is open, so the lock is a named mutex of the path instead.
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName(path).c_str());
+    if (!mutex)
+        return;
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        handle_ = reinterpret_cast<std::intptr_t>(mutex);
+    else
+        ::CloseHandle(mutex);
 #else
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -92,6 +88,7 @@ FileLock::~FileLock()
     if (handle_ == kNone)
         return;
 #ifdef _WIN32
+    ::ReleaseMutex(reinterpret_cast<HANDLE>(handle_));
     ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 #else
     ::close(static_cast<int>(handle_));
