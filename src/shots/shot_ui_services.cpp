@@ -73,6 +73,15 @@ UiServices::Answer ShotUiServices::askYesNoCancel(QWidget *parent, const QString
     return Answer::Cancel;
 }
 
+UiServices::Answer ShotUiServices::askSaveDiscardCancel(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    save(box, takeName(QStringLiteral("question_")));
+    return Answer::Cancel;
+}
+
 int ShotUiServices::runDialog(QDialog &dialog)
 {
     if (!nextDialogName_.isEmpty()) {

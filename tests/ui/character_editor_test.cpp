@@ -52,7 +52,7 @@ TEST_F(CharacterEditorTest, EditSpriteOpensTheGraphicsViewerOnTheSpriteBlock)
     };
     click(dialog, "editSpriteButton");
     EXPECT_EQ(services.events.back(), "dialog CGraphic");
-    EXPECT_EQ(caption, QStringLiteral("Character Editor"));
+    EXPECT_EQ(caption, QStringLiteral("Sprite"));
     ASSERT_EQ(picture.size(), QSize(128, 128));
     // The block comes from 0x1C010 of the upper half: compare with the core's own picture.
     const TileCanvas expected = blockPicture(image, {0x40000 + 0x1C010, 4, 4, 0x40});

@@ -122,7 +122,9 @@ TEST_F(GraphicsDialogsTest, FontEditorShowsTheFontAndNeverSaves)
     click(dialog, "saveButton");
     click(dialog, "saveButton");
     ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[0].text, "OMG! CORRUPT ROM! DIE DIE DIE DIE DIE DIE!!1!1!!1!!1one");
+    EXPECT_EQ(services.messages[0].text.rfind("This window shows the tiles; it does not change the ROM", 0), 0u)
+        << "a plain word, no false alarm of corruption";
+    EXPECT_NE(services.messages[0].text.find("Import PNG..."), std::string::npos);
     EXPECT_EQ(savedFile(), test::sampleBytes());
     EXPECT_EQ(image.bytes(), test::sampleBytes());
 }
@@ -131,7 +133,7 @@ TEST_F(GraphicsDialogsTest, GraphicViewerCaptionsByCallerKind)
 {
     openSample();
     const std::pair<int, const char *> cases[] = {
-        {0, "Character Editor"}, {1, "Monster Editor"}, {2, "Spells Editor"}, {3, "Weapons Editor"}, {7, ""}};
+        {0, "Sprite"}, {1, "Monster Editor"}, {2, "Spells Editor"}, {3, "Weapons Editor"}, {7, ""}};
     for (const auto &[kind, caption] : cases) {
         CGraphic viewer(context(), characterSpriteBlock(image), kind);
         EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Graphics Editor"));
@@ -147,7 +149,7 @@ TEST_F(GraphicsDialogsTest, GraphicViewerReadsItsPaletteWhenItOpens)
     image.setGame(0x1727, 0x30); // palette 0x17, colour 1, changed while the viewer is open
     EXPECT_EQ(find<TileCanvasView>(viewer, "pictureView")->currentImage().color(1), before);
     click(viewer, "saveButton");
-    EXPECT_EQ(services.messages.back().text, "OMG! CORRUPT ROM! DIE DIE DIE DIE DIE DIE!!1!1!!1!!1one");
+    EXPECT_EQ(services.messages.back().text, kViewerSaveMessage);
     EXPECT_EQ(savedFile(), test::sampleBytes());
 }
 

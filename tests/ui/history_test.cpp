@@ -138,8 +138,11 @@ TEST_F(HistoryTest, HistoryWindowListsShowsChangesAndRevertsAndSurvivesARestart)
     EXPECT_EQ(test::readFile(rom), original);
     EXPECT_EQ(window->image().bytes(), original);
     ASSERT_EQ(points->topLevelItemCount(), 3);
-    EXPECT_EQ(points->topLevelItem(2)->text(2), q("armor 1 \"Leather Helm\": defense 12 -> 4 (+1 more)"));
+    EXPECT_EQ(points->topLevelItem(2)->text(2),
+              q("revert to before save 1: armor 1 \"Leather Helm\": defense 12 -> 4 (+1 more)"));
     EXPECT_TRUE(services.questions.back().text.starts_with("Revert game.nes to its content before save 1?"));
+    EXPECT_NE(services.questions.back().text.find("It also takes back the later saves:\n2  armor 2 "), std::string::npos)
+        << services.questions.back().text;
 
     // The revert itself can be undone.
     window->undoAction()->trigger();

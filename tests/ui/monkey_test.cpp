@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -40,6 +41,7 @@ public:
             if (depth_ > 0)
                 return int(QDialog::Rejected); // a window opened from an editor (sprites): looked at, closed
             ++depth_;
+            dialog.show(); // laid out, so rows can be clicked
             actIn(dialog);
             --depth_;
             return int(QDialog::Rejected);
@@ -65,7 +67,7 @@ private:
             if (what < 3) {
                 log("exit");
                 if (auto *exit = dialog.findChild<QPushButton *>(QStringLiteral("exitButton")))
-                    exit->click();
+                    answeringSaveQuestion([exit] { exit->click(); });
                 return;
             }
             if (what < 15)
@@ -98,13 +100,47 @@ private:
         return widgets.isEmpty() ? nullptr : widgets[static_cast<int>(random_() % widgets.size())];
     }
 
+    // A row chosen by a click, as a user does (typed values ask first), or set directly, as Find does.
     void pickRow(QDialog &dialog)
     {
         if (auto *list = any<QListWidget>(dialog); list && list->count() > 0) {
             const int row = static_cast<int>(random_() % list->count());
-            log("row " + list->objectName().toStdString() + " " + std::to_string(row));
-            list->setCurrentRow(row);
+            if (random_() % 2 == 0) {
+                log("row " + list->objectName().toStdString() + " " + std::to_string(row));
+                list->setCurrentRow(row);
+                return;
+            }
+            log("click row " + list->objectName().toStdString() + " " + std::to_string(row));
+            list->scrollToItem(list->item(row));
+            const QPoint at = list->visualItemRect(list->item(row)).center();
+            answeringSaveQuestion([list, at] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); });
         }
+    }
+
+    // Runs an action that may ask "Save changes to ...?", answered at random; a Save so answered is checked
+    // as the Save button's is.
+    void answeringSaveQuestion(const std::function<void()> &act)
+    {
+        static constexpr UiServices::Answer kAnswers[] = {UiServices::Answer::Yes, UiServices::Answer::No,
+                                                          UiServices::Answer::Cancel};
+        const UiServices::Answer answer = kAnswers[random_() % 3];
+        services_.saveAnswers = {answer};
+        services_.yesNoAnswers.assign(8, random_() % 2 == 0);
+        const std::size_t asked = services_.saveQuestions.size();
+        const std::size_t messages = services_.messages.size();
+        act();
+        services_.saveAnswers.clear();
+        if (services_.saveQuestions.size() == asked)
+            return;
+        log(answer == UiServices::Answer::Yes ? "  answered Save" : answer == UiServices::Answer::No ? "  answered Discard"
+                                                                                                    : "  answered Cancel");
+        if (answer != UiServices::Answer::Yes)
+            return;
+        const bool reported = services_.messages.size() > messages;
+        const auto file = test::readFile(window_.image().path());
+        check(file, reported);
+        if (!failed() && !reported && file == window_.image().bytes())
+            unsynced_ = {current_};
     }
 
     // What a user might type into a number box: small and large numbers, signs, hex, letters, nothing.

@@ -100,6 +100,31 @@ TEST_F(SaveStateTest, ExitAsksToSaveAnAppliedPatchYesNoAndCancel)
     }
 }
 
+// An editor's Save also writes what was changed outside it: its note says so, and the main window's "*" clears
+// at once, while the editor is still open.
+TEST_F(SaveStateTest, AnEditorsSaveNamesTheOtherChangedBytesAndClearsTheMainWindowsMark)
+{
+    const auto rom = dir.write("game.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    window->image().bytes()[0x1710] ^= 1; // a colour square clicked in another editor
+    window->image().bytes()[0x1711] ^= 1;
+    QString note, titleAfterSave;
+    services.onDialog = [&](QDialog &editor) {
+        window->updateSaveState();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Talvek *"));
+        type(editor, "defenseEdit", QStringLiteral("9"));
+        click(editor, "saveButton");
+        note = find<QLabel>(editor, "saveNoteLabel")->text();
+        titleAfterSave = window->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    window->launchEditor(EditorKind::Armor);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Saved \\d\\d:\\d\\d:\\d\\d, with 2 other changed bytes$")).match(note).hasMatch())
+        << note.toStdString();
+    EXPECT_EQ(titleAfterSave, QStringLiteral("Talvek"));
+    EXPECT_EQ(test::readFile(rom), window->image().bytes());
+}
+
 TEST_F(SaveStateTest, OpenRecentAndDropAskBeforeReplacingUnsavedBytes)
 {
     const auto rom = dir.write("game.nes", test::sampleBytes());

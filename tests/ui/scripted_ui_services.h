@@ -90,8 +90,23 @@ public:
         return answer;
     }
 
+    // Save, Discard or Cancel for unsaved fields; Discard when no answer is left, so a test that types and
+    // moves on without a script sees the editors' flow of before.
+    Answer askSaveDiscardCancel(QWidget *, const QString &text) override
+    {
+        events.push_back("save question");
+        saveQuestions.push_back(text.toStdString());
+        if (saveAnswers.empty())
+            return Answer::No;
+        const Answer answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
     std::vector<std::string> events;
     std::deque<Answer> threeWayAnswers;
+    std::vector<std::string> saveQuestions;
+    std::deque<Answer> saveAnswers;
     std::vector<QString> suggestedPaths;
     std::deque<std::optional<int>> colorAnswers;
     std::deque<std::optional<int>> paletteAnswers;

@@ -361,6 +361,10 @@ TEST_F(TextEditorTest, HelpAndFailedSave)
     EXPECT_EQ(services.messages[0].text.rfind("Note that what is displayed character/letter-wise", 0), 0u);
     EXPECT_NE(services.messages[0].text.find("WARNING! If you are editing the Prototype, DO NOT EDIT DIALOGUE!"),
               std::string::npos);
+    // What is no longer true is no longer said: lengths are counted, and renamed keywords are found at once.
+    EXPECT_EQ(services.messages[0].text.find("NO length detection"), std::string::npos);
+    EXPECT_EQ(services.messages[0].text.find("close and re-open"), std::string::npos);
+    EXPECT_NE(services.messages[0].text.find("Save asks before it does"), std::string::npos);
 
     std::filesystem::permissions(image.path(), std::filesystem::perms::owner_read);
     type(dialog, "nameEdit", QStringLiteral("Pot"));

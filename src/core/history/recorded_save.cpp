@@ -143,7 +143,13 @@ SaveReport revertToBefore(const std::string &path, std::size_t number, bool forc
     auto image = imageAtPosition(store.points(), store.head(), file->bytes(), number - 1, force, &error);
     if (!image)
         return refusedMove(store, store.head(), number - 1, error);
-    SaveRequest request{path, *image, nullptr, recordHistory, summarize, true};
+    // The point says what it is; the first change follows for the history's list.
+    const std::string what = "revert to before save " + std::to_string(number);
+    const ChangeSummarizer summary = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+        const std::string first = summarize ? summarize(before, after) : std::string();
+        return first.empty() ? what : what + ": " + first;
+    };
+    SaveRequest request{path, *image, nullptr, recordHistory, summary, true};
     auto report = saveRecorded(request);
     if (report.outcome != SaveOutcome::Saved)
         report.error = saveFailedMessage(path, report.error);

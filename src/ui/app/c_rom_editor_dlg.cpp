@@ -139,6 +139,7 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     saves_.recordHistory = recordHistoryAction_->isChecked();
     saves_.standardNames = &standardDteTable_;
     saves_.prototypeNames = &prototypeDteTable_;
+    saves_.afterSave = [this] { updateHistoryActions(); }; // the title's "*" and the checksums follow every save
     connect(recordHistoryAction_, &QAction::toggled, this, [this](bool on) {
         saves_.recordHistory = on;
         QSettings().setValue(QStringLiteral("recordHistory"), on);
@@ -391,10 +392,11 @@ void CRomEditorDlg::revertToBeforeSave(int number)
 {
     QWidget *parent = historyWindow_ && historyWindow_->isVisible() ? static_cast<QWidget *>(historyWindow_) : this;
     const QString name = QFileInfo(QString::fromStdString(image_.path())).fileName();
-    if (!services_.askYesNo(parent, QStringLiteral("Revert %1 to its content before save %2? The revert is saved with "
-                                                   "a restore point of its own, so it can be undone.")
+    if (!services_.askYesNo(parent, QStringLiteral("Revert %1 to its content before save %2?%3\n\nThe revert is saved "
+                                                   "with a restore point of its own, so it can be undone.")
                                         .arg(name)
-                                        .arg(number)))
+                                        .arg(number)
+                                        .arg(laterSavesTakenBack(number))))
         return;
     if (!mayDropUnsavedBytes(QStringLiteral("revert")))
         return;
@@ -411,6 +413,25 @@ void CRomEditorDlg::revertToBeforeSave(int number)
         return;
     }
     adoptWrittenImage(std::move(report.written));
+}
+
+QString CRomEditorDlg::laterSavesTakenBack(int number) const
+{
+    HistoryStore store(image_.path());
+    std::string error;
+    if (!store.load(&error))
+        return {};
+    // The saves after it that are applied now go back too; an undone save is not in the file to take back.
+    constexpr int kListed = 10;
+    QStringList lines;
+    const int last = static_cast<int>(store.head());
+    for (int n = number + 1; n <= last && lines.size() < kListed; ++n)
+        lines << QStringLiteral("%1  %2").arg(n).arg(fromUtf8(store.points()[static_cast<std::size_t>(n - 1)].point.summary));
+    if (lines.isEmpty())
+        return {};
+    if (const int more = last - number - kListed; more > 0)
+        lines << QStringLiteral("and %1 more").arg(more);
+    return QStringLiteral("\n\nIt also takes back the later saves:\n") + lines.join(QLatin1Char('\n'));
 }
 
 void CRomEditorDlg::rememberRecentFile(const QString &path)

@@ -101,6 +101,8 @@ public:
     void showHistory();
     // Puts the ROM back to its content before restore point number (from 1), after a question.
     void revertToBeforeSave(int number);
+    // The saves after save number that a revert to before it also takes back, as lines for its question.
+    [[nodiscard]] QString laterSavesTakenBack(int number) const;
 
     // "Create IPS patch...": from the image as it was opened to the buffer as it is now.
     void createPatch();

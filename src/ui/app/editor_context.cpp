@@ -61,7 +61,7 @@ ChangeSummarizer restorePointSummarizer(const SaveState &saves)
     };
 }
 
-bool saveWholeImage(const EditorContext &context, QWidget *parent)
+bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::vector<std::uint8_t> *beforeStore)
 {
     SaveState &saves = context.saves;
     if (context.image.bytes() == saves.onDisk) {
@@ -88,8 +88,17 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent)
         context.services.showMessage(parent, message);
         return false;
     }
+    std::size_t others = 0;
+    if (beforeStore && beforeStore->size() == saves.onDisk.size())
+        for (std::size_t i = 0; i < saves.onDisk.size(); ++i)
+            others += (*beforeStore)[i] != saves.onDisk[i];
     saves.onDisk = context.image.bytes();
-    showSaveNote(parent, QStringLiteral("Saved %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    QString note = QStringLiteral("Saved %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    if (others > 0)
+        note += QStringLiteral(", with %1 other changed byte%2").arg(others).arg(others == 1 ? QString() : QStringLiteral("s"));
+    showSaveNote(parent, note);
+    if (saves.afterSave)
+        saves.afterSave();
     if (!report.warnings.empty() && !saves.historyWarningShown) {
         saves.historyWarningShown = true;
         QStringList lines;

@@ -26,6 +26,7 @@ struct SaveState {
     bool historyWarningShown = false; // a history that cannot be written is reported once per ROM
     const TextTable *standardNames = nullptr;
     const TextTable *prototypeNames = nullptr;
+    std::function<void()> afterSave; // the main window shows the file's new state after any save
 };
 
 // A place the user chose in an editor's "Where used" list: the main window opens it once that editor closed.
@@ -50,7 +51,9 @@ inline constexpr char kChangedOnDiskQuestion[] = "The ROM file has changed on di
 // The whole-file save every editor's Save ends with: when the file is no longer what Talvek read or wrote,
 // asks before overwriting it (No writes nothing); records a restore point of what it replaces; reports
 // "Unable to save to ROM." on failure. An image equal to the file writes nothing and records no point.
-bool saveWholeImage(const EditorContext &context, QWidget *parent);
+// beforeStore is the image before the editor stored its fields: bytes that already differed from the file
+// then (a patch applied, a colour square) are saved too, and the note says how many.
+bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::vector<std::uint8_t> *beforeStore = nullptr);
 
 // The summary a restore point of the state's ROM is given: the first change in the editors' terms.
 [[nodiscard]] ChangeSummarizer restorePointSummarizer(const SaveState &saves);

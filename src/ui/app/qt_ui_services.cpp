@@ -94,6 +94,19 @@ UiServices::Answer QtUiServices::askYesNoCancel(QWidget *parent, const QString &
     }
 }
 
+UiServices::Answer QtUiServices::askSaveDiscardCancel(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return Answer::Yes;
+    case QMessageBox::Discard: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 int QtUiServices::runDialog(QDialog &dialog)
 {
     return dialog.exec();

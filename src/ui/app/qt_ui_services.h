@@ -15,6 +15,7 @@ public:
                                             const QString &suggestedPath) override;
     bool askYesNo(QWidget *parent, const QString &text, const QString &caption = {}) override;
     Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &caption = {}) override;
+    Answer askSaveDiscardCancel(QWidget *parent, const QString &text) override;
     std::optional<int> pickNesColor(QWidget *parent, const NesPalette &palette, int startColor) override;
     std::optional<int> pickBattlePalette(QWidget *parent, const RomImage &image, const NesPalette &palette,
                                          int originalPalette) override;

@@ -31,6 +31,8 @@ public:
     // A question with Yes, No and Cancel buttons ("Save changes to game.nes?").
     enum class Answer { Yes, No, Cancel };
     virtual Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &caption = {}) = 0;
+    // "Save changes to Leather Helm?" with Save (Yes, the default: Enter), Discard (No) and Cancel (Escape).
+    virtual Answer askSaveDiscardCancel(QWidget *parent, const QString &text) = 0;
     // Runs a modal dialog built by the caller and returns its result code.
     virtual int runDialog(QDialog &dialog) = 0;
     // "NES Colors", starting at a colour byte: the chosen colour on OK, nothing otherwise.

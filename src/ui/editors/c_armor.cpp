@@ -1,6 +1,7 @@
 #include "c_armor.h"
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/save_shortcut.h"
 #include "app/form_helpers.h"
@@ -32,7 +33,7 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
             showRecord(row);
     });
     connect(ui->saveButton, &QPushButton::clicked, this, &CArmor::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     addRecordOffsetLabel(
         ui->armorList, [this](int row) { return armor::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
@@ -41,6 +42,7 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
     ui->armorList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->armorList);
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->armorList, [this] { save(); });
 }
 
 CArmor::~CArmor() = default;
@@ -83,8 +85,9 @@ void CArmor::save()
     const int k = selectedRecord();
     if (form::positionOf(ui->statBoostCombo) == armor::kMagicPowerPosition)
         context_.services.showMessage(this, QString::fromUtf8(armor::kMagicPowerWarning));
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, k);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     refs_ = CrossReferences::build(context_.image, context_.table);
     showRecord(k);
 }

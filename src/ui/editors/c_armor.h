@@ -37,6 +37,7 @@ private:
 
     std::unique_ptr<Ui::CArmor> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QCheckBox *, 8> elementChecks_{};
     CrossReferences refs_;

@@ -1,6 +1,7 @@
 #include "c_character.h"
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/tab_order.h"
 #include "app/save_shortcut.h"
@@ -85,7 +86,7 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
     connect(ui->leftHandCombo, &QComboBox::activated, this,
             [this] { applyHandRule(ui->leftHandCombo, ui->rightHandCombo); });
     connect(ui->saveButton, &QPushButton::clicked, this, &CCharacter::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     connect(ui->editSpriteButton, &QPushButton::clicked, this, &CCharacter::editSprite);
     addRecordOffsetLabel(
         ui->characterList, [this](int row) { return character::recordOffset(row) + context_.image.romBase(); },
@@ -110,6 +111,7 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
                          "spell15LevelEdit", "spell15ExpEdit", "spell16Combo", "spell16LevelEdit", "spell16ExpEdit",
                          "saveButton", "editSpriteButton", "exitButton"});
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->characterList, [this] { save(); });
 }
 
 CCharacter::~CCharacter() = default;
@@ -168,8 +170,9 @@ void CCharacter::showRecord(int i)
 void CCharacter::save()
 {
     const int i = selectedRecord();
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, i);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     showRecord(i);
 }
 

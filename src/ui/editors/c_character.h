@@ -40,6 +40,7 @@ private:
 
     std::unique_ptr<Ui::CCharacter> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QLineEdit *, 4> hpMpEdits_{};
     std::array<QLineEdit *, character::kStatCount> statEdits_{};

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/save_shortcut.h"
 #include "app/form_helpers.h"
@@ -76,13 +77,14 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
     connect(ui->changePalette1Button, &QPushButton::clicked, this, [this] { changePalette(1); });
     connect(ui->changePalette2Button, &QPushButton::clicked, this, [this] { changePalette(2); });
     connect(ui->saveButton, &QPushButton::clicked, this, &CFormation::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     addRecordOffsetLabel(
         ui->formationList, [this](int row) { return formation::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
     ui->formationList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->formationList);
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedFormation()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->formationList, [this] { save(); });
 }
 
 CFormation::~CFormation() = default;
@@ -206,8 +208,9 @@ void CFormation::editColor(int which, int color)
 void CFormation::save()
 {
     const int f = selectedFormation();
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, f);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     describeSets();
     showFormation(f);
 }

@@ -46,6 +46,7 @@ private:
 
     std::unique_ptr<Ui::CFormation> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QComboBox *, formation::kEnemyCount> enemies_{};
     std::array<QLineEdit *, formation::kEnemyCount> minimums_{}, maximums_{};

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/where_used_list.h"
 #include "app/save_shortcut.h"
@@ -147,7 +148,7 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
         });
     }
     connect(ui->saveButton, &QPushButton::clicked, this, &CMonster::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     addRecordOffsetLabel(
         ui->monsterList, [this](int row) { return monster::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
@@ -157,6 +158,7 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
     ui->monsterList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->monsterList);
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedMonster()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->monsterList, [this] { save(); });
 }
 
 CMonster::~CMonster() = default;
@@ -394,8 +396,9 @@ void CMonster::describeIndexes()
 void CMonster::save()
 {
     const int m = selectedMonster();
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, m);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     refs_ = CrossReferences::build(context_.image, context_.table);
     describeIndexes();
     showMonster(m);

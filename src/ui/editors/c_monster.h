@@ -62,6 +62,7 @@ private:
 
     std::unique_ptr<Ui::CMonster> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::vector<std::string> items_;
     std::array<QComboBox *, monster::kNibbleCount> nibbleCombos_{};

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/where_used_list.h"
 #include "app/save_shortcut.h"
@@ -56,7 +57,7 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
             showShop(row);
     });
     connect(ui->saveButton, &QPushButton::clicked, this, &CShop::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     addRecordOffsetLabel(
         ui->shopList, [this](int row) { return shop::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
@@ -72,6 +73,7 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     ui->shopList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->shopList);
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedShop()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->shopList, [this] { save(); });
 }
 
 CShop::~CShop() = default;
@@ -163,8 +165,9 @@ void CShop::itemChosen(std::size_t k, int position)
 void CShop::save()
 {
     const int s = selectedShop();
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     refs_ = CrossReferences::build(context_.image, context_.table);
     fillPrices();
     showShop(s);

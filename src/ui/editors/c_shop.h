@@ -55,6 +55,7 @@ private:
 
     std::unique_ptr<Ui::CShop> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<SlotControls, shop::kSlotCount> slots_{};
     std::array<int, shop::kSlotCount> itemShown_{}; // the drop-down position each slot shows now

@@ -1,6 +1,7 @@
 #include "c_spell.h"
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/where_used_list.h"
 #include "app/save_shortcut.h"
@@ -71,7 +72,7 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     connect(ui->changePaletteButton, &QPushButton::clicked, this, &CSpell::changePalette);
     connect(ui->colorSwatches, &ColorSwatchesView::colorClicked, this, &CSpell::editColor);
     connect(ui->saveButton, &QPushButton::clicked, this, &CSpell::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
 
     addRecordOffsetLabel(
         ui->spellList, [this](int row) { return spell::recordOffset(row) + context_.image.romBase(); },
@@ -86,6 +87,8 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     addSaveShortcut(this, ui->saveButton, ui->spellList);
     ui->aiList->setCurrentRow(0);
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedSpell()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->spellList, [this] { save(); });
+    unsavedGuard_->watch(ui->aiList);
 }
 
 CSpell::~CSpell() = default;
@@ -194,8 +197,9 @@ void CSpell::editColor(int color)
 void CSpell::save()
 {
     const int s = selectedSpell();
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     refs_ = CrossReferences::build(context_.image, context_.table);
     showSpell(s); // the AI controls are not refreshed
     if (const int j = ui->aiList->currentRow(); j >= 0 && whereUsed_)

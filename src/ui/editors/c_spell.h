@@ -45,6 +45,7 @@ private:
 
     std::unique_ptr<Ui::CSpell> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::vector<std::string> spellNames_; // index 0 "Unused", then the 70 names
     std::array<QCheckBox *, 8> elementChecks_{};

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/form_helpers.h"
 #include "app/save_note.h"
 #include "app/save_shortcut.h"
@@ -123,10 +124,24 @@ CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const t
     });
     connect(grid_, &QTableWidget::itemChanged, this, &CTableEditor::gridEdited);
     connect(saveButton_, &QPushButton::clicked, this, &CTableEditor::save);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     addSaveNote(this);
     addSaveShortcut(this, saveButton_, recordList_);
     marker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeEdits(image); });
+    // The record on screen, or in a grid every cell typed, is asked about before another table or record.
+    UnsavedChangesGuard::Editor hooks;
+    hooks.changed = [this] {
+        marker_->refresh();
+        return marker_->changed();
+    };
+    hooks.name = [this](const QListWidget *) {
+        const QListWidget *list = table_ && table_->isGrid() ? tableList_ : recordList_;
+        return list->currentItem() ? list->currentItem()->text().trimmed() : QString();
+    };
+    hooks.save = [this] { save(); };
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, std::move(hooks));
+    unsavedGuard_->watch(tableList_);
+    unsavedGuard_->watch(recordList_);
     if (!definitions_.empty())
         tableList_->setCurrentRow(0);
     else
@@ -410,8 +425,9 @@ void CTableEditor::save()
 {
     if (!table_)
         return;
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeEdits(context_.image);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     if (table_->isGrid()) {
         gridEdits_.clear();
         fillGrid();

@@ -77,6 +77,7 @@ private:
     QLabel *offsetLabel_;
     QPushButton *saveButton_;
     ChangedMarker *marker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
 };
 
 } // namespace talvek

@@ -1,6 +1,7 @@
 #include "c_weapon.h"
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/save_shortcut.h"
 #include "app/form_helpers.h"
@@ -53,7 +54,7 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     connect(ui->changePaletteButton, &QPushButton::clicked, this, &CWeapon::changePalette);
     connect(ui->colorSwatches, &ColorSwatchesView::colorClicked, this, &CWeapon::editColor);
     connect(ui->saveButton, &QPushButton::clicked, this, &CWeapon::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     ui->changePaletteButton->setEnabled(false);
     addRecordOffsetLabel(
         ui->weaponList, [this](int row) { return weapon::recordOffset(row) + context_.image.romBase(); },
@@ -63,6 +64,7 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     ui->weaponList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->weaponList);
     changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->weaponList, [this] { save(); });
 }
 
 CWeapon::~CWeapon() = default;
@@ -132,8 +134,9 @@ void CWeapon::editColor(int color)
 void CWeapon::save()
 {
     const int i = selectedRecord();
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, i);
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     refs_ = CrossReferences::build(context_.image, context_.table);
     showRecord(i);
 }

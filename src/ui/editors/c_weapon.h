@@ -42,6 +42,7 @@ private:
 
     std::unique_ptr<Ui::CWeapon> ui;
     ChangedMarker *changedMarker_ = nullptr;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QCheckBox *, 8> elementChecks_{};
     std::array<QCheckBox *, 8> raceChecks_{};

@@ -24,9 +24,11 @@ private:
     EditorContext context_;
 };
 
-// The message both viewers' Save buttons show instead of saving.
-inline constexpr char kViewerSaveMessage[] = "OMG! CORRUPT ROM! DIE DIE DIE DIE DIE DIE!!1!1!!1!!1one";
-inline constexpr char kPictureFailedMessage[] =
-    "It could not be created, you suck or your computer sucks. Either or both are true.";
+// What both viewers' Save buttons say: they draw nothing themselves, so nothing is saved here.
+inline constexpr char kViewerSaveMessage[] =
+    "This window shows the tiles; it does not change the ROM, so there is nothing to save here.\n\n"
+    "To change the tiles, use Export PNG..., paint the picture in a pixel editor and bring it back with "
+    "Import PNG..., which writes the tiles and saves the ROM.";
+inline constexpr char kPictureFailedMessage[] = "The picture could not be created.";
 
 } // namespace talvek

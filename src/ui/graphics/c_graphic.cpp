@@ -53,7 +53,7 @@ CGraphic::~CGraphic() = default;
 QString CGraphic::captionForCaller(int callerKind)
 {
     switch (callerKind) {
-    case 0: return QStringLiteral("Character Editor");
+    case 0: return QStringLiteral("Sprite");
     case 1: return QStringLiteral("Monster Editor");
     case 2: return QStringLiteral("Spells Editor");
     case 3: return QStringLiteral("Weapons Editor");

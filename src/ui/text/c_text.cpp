@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 
 #include "app/changed_marker.h"
+#include "app/unsaved_changes_guard.h"
 #include "app/save_note.h"
 #include "app/tab_order.h"
 #include "app/save_shortcut.h"
@@ -76,10 +77,21 @@ CText::CText(const EditorContext &context, QWidget *parent)
     connect(ui->helpButton, &QPushButton::clicked, this, [this] {
         context_.services.showMessage(this, QString::fromUtf8(kHelpText), QStringLiteral("Text Editor tips"));
     });
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
 
     ui->groupList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->entryList);
+    // A cleared "Prefer DTE" is a way of saving, not typed work: it alone asks nothing.
+    UnsavedChangesGuard::Editor hooks;
+    hooks.changed = [this] { return location_.textLocation && (contentEdited() || pointerEdited()); };
+    hooks.name = [this](const QListWidget *) { // the entry holds the typing, whichever list is left
+        const auto *item = ui->entryList->currentItem();
+        return item && ui->entryList->isEnabled() ? item->text().trimmed() : ui->groupList->currentItem()->text();
+    };
+    hooks.save = [this] { save(); };
+    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, std::move(hooks));
+    unsavedGuard_->watch(ui->groupList);
+    unsavedGuard_->watch(ui->entryList);
 }
 
 CText::~CText() = default;
@@ -178,9 +190,19 @@ QString CText::editedText() const
 
 bool CText::textEdited() const
 {
+    return contentEdited() || !ui->preferDteCheck->isChecked();
+}
+
+bool CText::contentEdited() const
+{
     const bool dialogue = kTextGroups[static_cast<std::size_t>(group())].kind == TextGroupKind::Dialogue;
-    return editedText() != shownText_ || (dialogue && ui->fingerEdit->text() != shownFinger_)
-        || !ui->preferDteCheck->isChecked();
+    return editedText() != shownText_ || (dialogue && ui->fingerEdit->text() != shownFinger_);
+}
+
+bool CText::pointerEdited() const
+{
+    return location_.pointerLocation
+        && clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF) != location_.pointerValue;
 }
 
 void CText::rebuildKeywords()
@@ -214,9 +236,7 @@ void CText::showChangedState()
 {
     if (title_.isEmpty())
         title_ = windowTitle();
-    const bool pointerChanged = location_.pointerLocation
-        && clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF) != location_.pointerValue;
-    ChangedMarker::mark(this, title_, location_.textLocation && (textEdited() || pointerChanged));
+    ChangedMarker::mark(this, title_, location_.textLocation && (textEdited() || pointerEdited()));
 }
 
 void CText::save()
@@ -232,6 +252,7 @@ void CText::save()
     const auto pointerValue = location_.pointerLocation
         ? static_cast<std::uint16_t>(clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF))
         : std::uint16_t{0};
+    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     if (!textEdited()) {
         // The stored bytes stay exactly as they are; only a changed pointer value is written.
         if (!storeTextEntry(context_.image, location_, {}, pointerValue))
@@ -239,7 +260,7 @@ void CText::save()
     } else if (!storeEditedText(pointerValue)) {
         return;
     }
-    saveWholeImage(context_, this);
+    saveWholeImage(context_, this, &beforeStore);
     rebuildKeywords(); // renamed items and keywords are matched from now on
     fillGroup();
 }
@@ -280,7 +301,7 @@ bool CText::storeEditedText(std::uint16_t pointerValue)
 const char *const CText::kHelpText =
     "Note that what is displayed character/letter-wise is changeable in the tables.\n"
     "\n"
-    "To save on space, the programmer of FF2 decided to use variables to display any item, Keyword, or another unique name that shows up in the Miscellaneous. They save correctly, just type them in as you would normally. Do note though, that changing any item name, Keyword, or anything in the Miscellaneous will not take immediate effect when you save in this regard. You will have to close and re-open Talvek for the time being so Talvek can recognize the changes you made to those words. Take for example, you change the word 'Wild Rose' to 'Flower.' Talvek will still be looking for 'Wild Rose' when it's looking for the variables until you close and re-open Talvek. On a final note, these only work in the dialogue anyway.\n"
+    "To save on space, the programmer of FF2 decided to use variables to display any item, Keyword, or another unique name that shows up in the Miscellaneous. They save correctly, just type them in as you would normally. A changed item name, Keyword, or anything in the Miscellaneous is recognized as soon as it is saved. Take for example, you change the word 'Wild Rose' to 'Flower.' From that Save on, Talvek looks for 'Flower' when it's looking for the variables. On a final note, these only work in the dialogue anyway.\n"
     "\n"
     "As for the 'special' characters:\n"
     "C1*, C2*, C3*, C4*, and #c4 are all in the DTE table. They are bound by those offsets, but you can change those identifiers to whatever you please. (Like say, you can change C1* to Char01* and it'll still be found.)\n"
@@ -290,7 +311,7 @@ const char *const CText::kHelpText =
     "\n"
     "The Prototype has a spacing feature it used quite a bit. Think of it as single or double spacing. The Prototype is capable of both, but uses 'double spacing' for the dialogue.\n"
     "\n"
-    "WARNING! There is NO length detection! Take that back, current length detection only exists for character names. It will lob anything off after 6. There is nothing to prevent you from overwriting existing text and/or data!\n"
+    "Length: beside the text, \"12 / 14 bytes\" shows how many bytes the text takes and how many the old one had. A text longer than the old one would overwrite the text and/or data that follows it, so Save asks before it does. Character names are cut after 6.\n"
     "\n"
     "WARNING! If you are editing the Prototype, DO NOT EDIT DIALOGUE!";
 

@@ -40,6 +40,9 @@ private:
     [[nodiscard]] std::vector<std::uint8_t> encodedText(std::string *dropped = nullptr) const;
     [[nodiscard]] QString editedText() const;
     [[nodiscard]] bool textEdited() const;
+    // The text or finger position typed differs from the entry as shown; the pointer value typed differs.
+    [[nodiscard]] bool contentEdited() const;
+    [[nodiscard]] bool pointerEdited() const;
     void showText(const TextEntryContent &content);
 
     std::unique_ptr<Ui::CText> ui;
@@ -57,6 +60,7 @@ private:
     QString shownFinger_;
     bool shownComplete_ = true;
     QString title_;
+    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
 };
 
 } // namespace talvek
