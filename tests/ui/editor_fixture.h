@@ -80,7 +80,9 @@ protected:
     NesPalette palette;
     ScriptedUiServices services;
     RomImage image;
-    SaveState saves{{}, true, false, &table, &table};
+    // The question before changing a shared entry is off, as a user who knows sets it; the tests of that
+    // question turn it on.
+    SaveState saves{{}, true, false, &table, &table, {}, false};
     EditorNavigation navigation;
 };
 

@@ -125,9 +125,11 @@ private:
                                                           UiServices::Answer::Cancel};
         const UiServices::Answer answer = kAnswers[random_() % 3];
         services_.saveAnswers = {answer};
-        services_.yesNoAnswers.assign(8, random_() % 2 == 0);
+        const bool yes = random_() % 2 == 0;
+        services_.yesNoAnswers.assign(8, yes);
         const std::size_t asked = services_.saveQuestions.size();
         const std::size_t messages = services_.messages.size();
+        const std::size_t questions = services_.questions.size();
         act();
         services_.saveAnswers.clear();
         if (services_.saveQuestions.size() == asked)
@@ -136,7 +138,7 @@ private:
                                                                                                     : "  answered Cancel");
         if (answer != UiServices::Answer::Yes)
             return;
-        const bool reported = services_.messages.size() > messages;
+        const bool reported = services_.messages.size() > messages || (services_.questions.size() > questions && !yes);
         const auto file = test::readFile(window_.image().path());
         check(file, reported);
         if (!failed() && !reported && file == window_.image().bytes())
@@ -235,11 +237,16 @@ private:
         auto *saveButton = dialog.findChild<QPushButton *>(QStringLiteral("saveButton"));
         if (!saveButton || !saveButton->isEnabled())
             return;
-        services_.yesNoAnswers.assign(8, random_() % 2 == 0);
-        log(std::string("save (questions answered ") + (services_.yesNoAnswers.front() ? "Yes)" : "No)"));
+        const bool yes = random_() % 2 == 0;
+        services_.yesNoAnswers.assign(8, yes);
+        log(std::string("save (questions answered ") + (yes ? "Yes)" : "No)"));
         const std::size_t messages = services_.messages.size();
+        const std::size_t questions = services_.questions.size();
         saveButton->click();
-        const bool reported = services_.messages.size() > messages;
+        // A message, or a question answered No (a shared entry kept, a long text not written), may leave
+        // the file behind the image.
+        const bool reported = services_.messages.size() > messages
+            || (services_.questions.size() > questions && !yes);
         const auto file = test::readFile(window_.image().path());
         check(file, reported);
         if (failed() || reported || file != window_.image().bytes())

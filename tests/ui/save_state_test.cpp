@@ -125,6 +125,24 @@ TEST_F(SaveStateTest, AnEditorsSaveNamesTheOtherChangedBytesAndClearsTheMainWind
     EXPECT_EQ(test::readFile(rom), window->image().bytes());
 }
 
+// Edit > "Ask before changing shared entries" is on for a new user, reaches the editors and is remembered.
+TEST_F(SaveStateTest, TheSharedEntryQuestionIsASettingThatIsRemembered)
+{
+    QSettings().remove(QStringLiteral("askSharedChanges"));
+    const auto rom = dir.write("game.nes", test::sampleBytes());
+    {
+        auto window = startOn(rom);
+        EXPECT_TRUE(window->askSharedChangesAction()->isChecked());
+        EXPECT_TRUE(window->editorContext().saves.askSharedChanges);
+        window->askSharedChangesAction()->setChecked(false);
+        EXPECT_FALSE(window->editorContext().saves.askSharedChanges);
+    }
+    auto window = startOn(rom);
+    EXPECT_FALSE(window->askSharedChangesAction()->isChecked());
+    EXPECT_FALSE(window->editorContext().saves.askSharedChanges);
+    QSettings().remove(QStringLiteral("askSharedChanges"));
+}
+
 TEST_F(SaveStateTest, OpenRecentAndDropAskBeforeReplacingUnsavedBytes)
 {
     const auto rom = dir.write("game.nes", test::sampleBytes());

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QLabel>
 
 #include "editor_fixture.h"
@@ -121,6 +122,57 @@ TEST_F(SharedValuesTest, FormationSetsCountTheChoiceOnScreen)
         usersOfNext += image.bytes()[0x2C630 + 8 * f + 5] == (stored + 1) % 64;
     choose(dialog, "monsterSetCombo", (stored + 1) % 64);
     EXPECT_EQ(label(dialog, "monsterSetUsageLabel"), usedBy(usersOfNext + 1));
+}
+
+// A Save that changes a shared entry names the other records it changes and asks first; No writes nothing and
+// keeps the typing. The setting turns the question off.
+TEST_F(SharedValuesTest, ASaveOfASharedEntryNamesTheOtherRecordsAndAsks)
+{
+    openSample();
+    saves.askSharedChanges = true;
+    CShop dialog(context());
+    const std::uint8_t price = image.bytes()[0x3861D + 1];
+    ASSERT_GT(shopSlotsWith(1, price), 1) << "the sample shares the first slot's buy price";
+    type(dialog, "buy1Edit", QStringLiteral("250"));
+    services.yesNoAnswers = {false};
+    click(dialog, "saveButton");
+    ASSERT_EQ(services.questions.size(), 1u);
+    const std::string question = services.questions[0].text;
+    EXPECT_EQ(question.rfind("Buy price entry " + std::to_string(price - 0xC0) + " is also used by Shop ", 0), 0u) << question;
+    EXPECT_TRUE(question.ends_with("Change it for all of them?")) << question;
+    EXPECT_EQ(savedFile(), test::sampleBytes());
+    EXPECT_EQ(image.bytes(), test::sampleBytes());
+    EXPECT_EQ(text(dialog, "buy1Edit"), QStringLiteral("250")) << "the typing stays";
+
+    services.yesNoAnswers = {true};
+    click(dialog, "saveButton");
+    EXPECT_EQ(word(0x38190 + 2 * (price - 0xC0)), 250);
+    EXPECT_EQ(savedFile(), image.bytes());
+
+    // Turned off, the next shared change is saved without a word; an unshared one never asks.
+    saves.askSharedChanges = false;
+    type(dialog, "buy1Edit", QStringLiteral("260"));
+    click(dialog, "saveButton");
+    EXPECT_EQ(services.questions.size(), 2u);
+    EXPECT_EQ(word(0x38190 + 2 * (price - 0xC0)), 260);
+}
+
+// The open list of an "Index N" drop-down shows each entry's value and use, and marks the free ones.
+TEST_F(SharedValuesTest, IndexDropDownsShowValueAndUseAndMarkUnusedEntries)
+{
+    auto bytes = test::sampleBytes();
+    for (int m = 0; m < 128; ++m)
+        if (bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 1)] == 31 || bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 2)] == 31)
+            bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 1)] = bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 2)] = 0;
+    openBytes(bytes);
+    CMonster dialog(context());
+    auto *hp = find<QComboBox>(dialog, "hpIndexCombo");
+    const auto described = [hp](int entry) { return hp->view()->model()->index(entry, 0).data(Qt::UserRole + 17).toString(); };
+    const int users = monster::usersOf(image, monster::Table::HpMp, 0);
+    EXPECT_EQ(described(0), QStringLiteral("Index 0  (%1, used by %2)").arg(word(0x30CD3)).arg(users));
+    EXPECT_EQ(described(31), QStringLiteral("Index 31  (%1, Unused)").arg(word(0x30CD3 + 62)));
+    EXPECT_EQ(hp->itemText(31), QStringLiteral("Index 31")) << "the closed drop-down keeps the spec's label";
+    EXPECT_GT(hp->view()->minimumWidth(), hp->fontMetrics().horizontalAdvance(described(0)));
 }
 
 } // namespace

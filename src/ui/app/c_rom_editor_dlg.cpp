@@ -134,12 +134,21 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     recordHistoryAction_->setObjectName(QStringLiteral("recordHistoryAction"));
     recordHistoryAction_->setCheckable(true);
     recordHistoryAction_->setChecked(QSettings().value(QStringLiteral("recordHistory"), true).toBool());
+    askSharedChangesAction_ = editMenu->addAction(QStringLiteral("Ask before changing shared entries"));
+    askSharedChangesAction_->setObjectName(QStringLiteral("askSharedChangesAction"));
+    askSharedChangesAction_->setCheckable(true);
+    askSharedChangesAction_->setChecked(QSettings().value(QStringLiteral("askSharedChanges"), true).toBool());
     layout()->setMenuBar(menuBar);
 
     saves_.recordHistory = recordHistoryAction_->isChecked();
     saves_.standardNames = &standardDteTable_;
     saves_.prototypeNames = &prototypeDteTable_;
     saves_.afterSave = [this] { updateHistoryActions(); }; // the title's "*" and the checksums follow every save
+    saves_.askSharedChanges = askSharedChangesAction_->isChecked();
+    connect(askSharedChangesAction_, &QAction::toggled, this, [this](bool on) {
+        saves_.askSharedChanges = on;
+        QSettings().setValue(QStringLiteral("askSharedChanges"), on);
+    });
     connect(recordHistoryAction_, &QAction::toggled, this, [this](bool on) {
         saves_.recordHistory = on;
         QSettings().setValue(QStringLiteral("recordHistory"), on);

@@ -88,6 +88,7 @@ public:
     [[nodiscard]] QAction *redoAction() const { return redoAction_; }
     [[nodiscard]] QAction *historyAction() const { return historyAction_; }
     [[nodiscard]] QAction *recordHistoryAction() const { return recordHistoryAction_; }
+    [[nodiscard]] QAction *askSharedChangesAction() const { return askSharedChangesAction_; }
     [[nodiscard]] CHistoryDlg *historyWindow() const { return historyWindow_; }
     [[nodiscard]] QAction *findAction() const { return findAction_; }
     [[nodiscard]] QAction *testInEmulatorAction() const { return testInEmulatorAction_; }
@@ -184,6 +185,7 @@ private:
     QAction *redoAction_ = nullptr;
     QAction *historyAction_ = nullptr;
     QAction *recordHistoryAction_ = nullptr;
+    QAction *askSharedChangesAction_ = nullptr;
     CHistoryDlg *historyWindow_ = nullptr;
     QAction *findAction_ = nullptr;
     QAction *testInEmulatorAction_ = nullptr;

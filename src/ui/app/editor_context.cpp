@@ -61,6 +61,17 @@ ChangeSummarizer restorePointSummarizer(const SaveState &saves)
     };
 }
 
+bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, SavingRecord saving,
+                            const std::function<void(RomImage &)> &store)
+{
+    if (!context.saves.askSharedChanges)
+        return true;
+    RomImage after = context.image;
+    store(after);
+    const std::string question = sharedChangeQuestion(sharedEntryChanges(context.image, after, saving, context.table));
+    return question.empty() || context.services.askYesNo(parent, QString::fromStdString(question));
+}
+
 bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::vector<std::uint8_t> *beforeStore)
 {
     SaveState &saves = context.saves;

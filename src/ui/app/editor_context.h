@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "history/recorded_save.h"
+#include "records/shared_entries.h"
 #include "rom/nes_palette.h"
 #include "rom/rom_image.h"
 #include "search/place.h"
@@ -27,6 +28,7 @@ struct SaveState {
     const TextTable *standardNames = nullptr;
     const TextTable *prototypeNames = nullptr;
     std::function<void()> afterSave; // the main window shows the file's new state after any save
+    bool askSharedChanges = true;     // Edit > "Ask before changing shared entries"
 };
 
 // A place the user chose in an editor's "Where used" list: the main window opens it once that editor closed.
@@ -54,6 +56,13 @@ inline constexpr char kChangedOnDiskQuestion[] = "The ROM file has changed on di
 // beforeStore is the image before the editor stored its fields: bytes that already differed from the file
 // then (a patch applied, a colour square) are saved too, and the note says how many.
 bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::vector<std::uint8_t> *beforeStore = nullptr);
+
+// Before a Save that would change an entry other records share (a monster's statistic table, a buy price,
+// a monster set): names them and asks "Change it for all of them?". store writes the fields on screen into
+// the image it is given (a copy here). True when there is nothing to ask, the question is turned off, or
+// the user says Yes.
+bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, SavingRecord saving,
+                            const std::function<void(RomImage &)> &store);
 
 // The summary a restore point of the state's ROM is given: the first change in the editors' terms.
 [[nodiscard]] ChangeSummarizer restorePointSummarizer(const SaveState &saves);

@@ -1,12 +1,14 @@
 #include "form_helpers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -17,6 +19,22 @@ namespace talvek::form {
 namespace {
 // What the editor last showed in a control, to tell the user's changes from it.
 constexpr char kShownProperty[] = "talvekShown";
+
+// An entry's text in the open list of an "Index N" drop-down: its value and use beside the index.
+constexpr int kDescriptionRole = Qt::UserRole + 17;
+
+class DescribedEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const QVariant described = index.data(kDescriptionRole); described.isValid())
+            option->text = described.toString();
+    }
+};
 } // namespace
 
 void makeDigitsOnly(QLineEdit *edit, int digits)
@@ -103,10 +121,25 @@ QString usedBy(int users)
     return QStringLiteral("used by %1").arg(users);
 }
 
-void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf)
+void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf, const std::function<int(int)> &usersOf)
 {
-    for (int entry = 0; entry < combo->count(); ++entry)
-        combo->setItemData(entry, combo->itemText(entry) + QStringLiteral(": ") + valueOf(entry), Qt::ToolTipRole);
+    int widest = 0;
+    for (int entry = 0; entry < combo->count(); ++entry) {
+        const QString value = valueOf(entry);
+        combo->setItemData(entry, combo->itemText(entry) + QStringLiteral(": ") + value, Qt::ToolTipRole);
+        if (!usersOf)
+            continue;
+        const int users = usersOf(entry);
+        const QString described = QStringLiteral("%1  (%2, %3)")
+                                      .arg(combo->itemText(entry), value, users ? usedBy(users) : QStringLiteral("Unused"));
+        combo->setItemData(entry, described, kDescriptionRole);
+        widest = std::max(widest, combo->view()->fontMetrics().horizontalAdvance(described));
+    }
+    if (usersOf) {
+        if (!dynamic_cast<DescribedEntryDelegate *>(combo->itemDelegate()))
+            combo->setItemDelegate(new DescribedEntryDelegate(combo));
+        combo->view()->setMinimumWidth(widest + 2 * combo->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
 }
 
 void selectPosition(QComboBox *combo, std::optional<int> position)

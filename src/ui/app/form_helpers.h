@@ -31,8 +31,12 @@ void showChecked(QAbstractButton *box, bool checked);
 
 // "used by N": how many records reach a shared value.
 [[nodiscard]] QString usedBy(int users);
-// Shows what each entry of an "Index N" drop-down holds as the entry's tooltip.
-void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf);
+// Shows what each entry of an "Index N" drop-down holds as the entry's tooltip ("Index 19: 19000"). With
+// usersOf, the open list shows the value and its use beside each entry, "Index 19  (19000, used by 10)", or
+// "Unused" where no record uses it, so a free entry can be picked instead of a shared one; the closed
+// drop-down still reads "Index 19".
+void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf,
+                     const std::function<int(int)> &usersOf = {});
 
 // Selects a list position, or nothing when the stored byte has no entry.
 void selectPosition(QComboBox *combo, std::optional<int> position);

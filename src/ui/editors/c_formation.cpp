@@ -167,7 +167,7 @@ void CFormation::describeSets()
         for (const auto &position : form.monsters)
             monsters << (position ? enemies_[0]->itemText(*position) : QStringLiteral("?"));
         return monsters.join(QStringLiteral(", "));
-    });
+    }, [this](int set) { return usersOfMonsterSet(context_.image, set); });
     form::describeEntries(ui->quantitySetCombo, [this](int set) {
         FormationForm form;
         form.quantitySet = set;
@@ -176,7 +176,7 @@ void CFormation::describeSets()
         for (const Count &count : form.counts)
             counts << QStringLiteral("%1-%2").arg(count.min).arg(count.max);
         return counts.join(QStringLiteral(", "));
-    });
+    }, [this](int set) { return usersOfQuantitySet(context_.image, set); });
 }
 
 void CFormation::showPalettes()
@@ -208,6 +208,9 @@ void CFormation::editColor(int which, int color)
 void CFormation::save()
 {
     const int f = selectedFormation();
+    const auto store = [this, f](RomImage &image) { storeFields(image, f); };
+    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Formation, f}, store))
+        return; // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, f);
     saveWholeImage(context_, this, &beforeStore);

@@ -343,8 +343,9 @@ void CMonster::describeIndexes()
 {
     const RomImage &image = context_.image;
     auto hpMpValue = [&image](int entry) { return QString::number(readU16(image, kHpMpValues + 2 * entry)); };
-    form::describeEntries(ui->hpIndexCombo, hpMpValue);
-    form::describeEntries(ui->mpIndexCombo, hpMpValue);
+    const auto users = [&image](Table table) { return [&image, table](int entry) { return usersOf(image, table, entry); }; };
+    form::describeEntries(ui->hpIndexCombo, hpMpValue, users(Table::HpMp));
+    form::describeEntries(ui->mpIndexCombo, hpMpValue, users(Table::HpMp));
 
     // One entry of every small table at a time, read as the editor reads a record's values.
     auto valuesAt = [&image](int entry) {
@@ -365,21 +366,22 @@ void CMonster::describeIndexes()
         {Accuracy, &MonsterForm::accuracy}, {Evade, &MonsterForm::evade},     {MagEva, &MonsterForm::magEva},
         {Strength, &MonsterForm::strength}, {Defense, &MonsterForm::defense}, {Morale, &MonsterForm::morale}};
     for (const auto &[field, value] : numbers)
-        form::describeEntries(nibbleCombos_[field], [&valuesAt, value = value](int entry) {
-            return QString::number((valuesAt(entry).*value).value_or(0));
-        });
+        form::describeEntries(
+            nibbleCombos_[field], [&valuesAt, value = value](int entry) { return QString::number((valuesAt(entry).*value).value_or(0)); },
+            users(tableOf(field)));
     const std::tuple<Nibble, std::size_t, std::optional<std::uint8_t> MonsterForm::*> bitSets[] = {
         {Race, 0, &MonsterForm::race}, {Resist, 1, &MonsterForm::resist},
         {Absorb, 2, &MonsterForm::absorb}, {Weakness, 3, &MonsterForm::weakness}};
     for (const auto &[field, set, bits] : bitSets)
-        form::describeEntries(nibbleCombos_[field], [&valuesAt, &bitNames, set = set, bits = bits](int entry) {
-            return bitNames(set, (valuesAt(entry).*bits).value_or(0));
-        });
+        form::describeEntries(
+            nibbleCombos_[field],
+            [&valuesAt, &bitNames, set = set, bits = bits](int entry) { return bitNames(set, (valuesAt(entry).*bits).value_or(0)); },
+            users(tableOf(field)));
     form::describeEntries(nibbleCombos_[Effect], [&valuesAt, &image](int entry) {
         const auto effect = valuesAt(entry).addedEffect;
         return effect ? form::fromUtf8(std::string(kAddedEffectLabels[static_cast<std::size_t>(*effect)]))
                       : QStringLiteral("byte %1").arg(form::hex(image.game(kAddedEffects + entry)));
-    });
+    }, users(Table::AddedEffects));
     form::describeEntries(ui->spoilsSetCombo, [this, &image](int set) {
         MonsterForm form;
         form.spoilsSet = set;
@@ -390,12 +392,15 @@ void CMonster::describeIndexes()
                                : drop.selection < static_cast<int>(items_.size()) ? form::fromUtf8(items_[static_cast<std::size_t>(drop.selection)])
                                                                                   : QStringLiteral("item %1").arg(drop.selection));
         return drops.join(QStringLiteral(", "));
-    });
+    }, [&image](int set) { return usersOfSpoilsSet(image, set); });
 }
 
 void CMonster::save()
 {
     const int m = selectedMonster();
+    const auto store = [this, m](RomImage &image) { storeFields(image, m); };
+    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Monster, m}, store))
+        return; // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, m);
     saveWholeImage(context_, this, &beforeStore);

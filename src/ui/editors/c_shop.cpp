@@ -165,6 +165,9 @@ void CShop::itemChosen(std::size_t k, int position)
 void CShop::save()
 {
     const int s = selectedShop();
+    const auto store = [this, s](RomImage &image) { storeFields(image, s); };
+    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Shop, s}, store))
+        return; // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
     saveWholeImage(context_, this, &beforeStore);
