@@ -328,5 +328,48 @@ TEST(TableDefinitions, AFileBesideTheRomAddsTablesAndCannotReplaceShippedOnes)
     EXPECT_EQ(document["npc_graphics"].size(), 256u);
 }
 
+// A typed cell is a name of the list (any case, or the start of just one), a number in range, or refused.
+TEST(TableDefinitions, TypedCellsAreNamesOrNumbersInRangeOrRefused)
+{
+    FieldDefinition byName;
+    byName.list = "items";
+    byName.none = 0;
+    const Labels items{{1, "Potion"}, {2, "Hi-Potion"}, {4, "Elixir"}, {5, "Ether"}};
+    FieldDefinition plain;
+    plain.max = 115;
+    FieldDefinition hexadecimal;
+    hexadecimal.hex = true;
+    FieldDefinition level;
+    level.shown = 1;
+    const struct {
+        const FieldDefinition *field;
+        const char *typed;
+        std::optional<std::int64_t> value;
+        const char *refusal;
+    } cases[] = {
+        {&byName, "elixir", 4, ""},
+        {&byName, " ELIX ", 4, ""},
+        {&byName, "Potion", 1, ""},      // exact wins over "Potion" beginning nothing else
+        {&byName, "E", {}, "\"E\" begins 2 names; type more of the one you mean"},
+        {&byName, "4: elixir", 4, ""},
+        {&byName, "--none--", 0, ""},
+        {&byName, "7", 7, ""},
+        {&byName, "Elixer", {}, "\"Elixer\" names no entry; type a name of the list or a number from 0 to 255"},
+        {&byName, "", {}, "\"\" names no entry; type a name of the list or a number from 0 to 255"},
+        {&plain, "115", 115, ""},
+        {&plain, "116", {}, "116 is out of range; type a number from 0 to 115"},
+        {&plain, "0x1F", 31, ""},
+        {&plain, "12a", {}, "\"12a\" is not a number; type a number from 0 to 115"},
+        {&hexadecimal, "FF", 255, ""},
+        {&level, "1", 0, ""},
+        {&level, "0", {}, "0 is out of range; type a number from 1 to 256"},
+    };
+    for (const auto &c : cases) {
+        const TypedCell cell = readTypedCell(*c.field, c.field == &byName ? items : Labels{}, c.typed);
+        EXPECT_EQ(cell.value, c.value) << c.typed;
+        EXPECT_EQ(cell.refusal, c.refusal) << c.typed;
+    }
+}
+
 } // namespace
 } // namespace talvek

@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -83,15 +86,23 @@ TEST_F(TableEditorTest, GridCellsTakeNumbersAndNamesAndKeepBytesNoListNames)
     EXPECT_EQ(grid->rowCount(), 256);
     EXPECT_EQ(grid->verticalHeaderItem(2)->text(), QStringLiteral("Map 2"));
     EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("2: Group 2"));
-    typeCell(grid, 2, 0, QStringLiteral("300"));     // clamped to a byte
-    typeCell(grid, 2, 1, QStringLiteral("Group 7")); // a name beside an id
-    typeCell(grid, 4, 1, QStringLiteral("200"));     // past the 116 groups: clamped to the definition's max
-    EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("255"));
-    EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("115: Group 115"));
+    const QString rate = grid->item(2, 0)->text();
+    const QString group = grid->item(4, 1)->text();
+    typeCell(grid, 2, 0, QStringLiteral("300"));     // past a byte: refused, the cell keeps its value
+    typeCell(grid, 2, 1, QStringLiteral("group 7")); // a name beside an id, in any case
+    typeCell(grid, 4, 1, QStringLiteral("200"));     // past the 116 groups: refused
+    EXPECT_EQ(grid->item(2, 0)->text(), rate);
+    EXPECT_EQ(grid->item(4, 1)->text(), group);
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[0].text, "Map 2, Rate (of 256): 300 is out of range; type a number from 0 to 255. "
+                                         "The cell keeps its value.");
+    EXPECT_EQ(services.messages[1].text, "Map 4, Encounter group: 200 is out of range; type a number from 0 to 115. "
+                                         "The cell keeps its value.");
+    typeCell(grid, 4, 1, QStringLiteral("Group 11")); // exact, though "Group 11" also begins "Group 110"
     click(editor, "saveButton");
-    EXPECT_EQ(fileByte(0x2C010 + 2), 255);
+    EXPECT_EQ(fileByte(0x2C010 + 2), rate.toInt());
     EXPECT_EQ(fileByte(0x2C110 + 2), 7);
-    EXPECT_EQ(fileByte(0x2C110 + 4), 115);
+    EXPECT_EQ(fileByte(0x2C110 + 4), 11);
 
     // Map 3's song byte 0x21 has no name: it shows as a number and stays when another map's song changes.
     editor.selectTable(tableNamed(editor, "Map music"));
@@ -100,6 +111,44 @@ TEST_F(TableEditorTest, GridCellsTakeNumbersAndNamesAndKeepBytesNoListNames)
     click(editor, "saveButton");
     EXPECT_EQ(fileByte(0x201F), 0x12);
     EXPECT_EQ(fileByte(0x201F + 16 * 3), 0x21);
+}
+
+// A name typed into a treasure cell is matched in any case or by its start, with a completer offering the
+// names; anything else is refused by name. Chests 192 to 223 show the gil the game gives for them.
+TEST_F(TableEditorTest, TreasureCellsTakeNamesInAnyCaseAndShowGilChests)
+{
+    CTableEditor editor(context(), shipped);
+    editor.selectTable(tableNamed(editor, "Treasure chests"));
+    auto *grid = find<QTableWidget>(editor, "tableGrid");
+    const auto itemId = [&](const char *name) {
+        for (int id = 1; id < 192; ++id)
+            if (decodeName(image, id, table) == name)
+                return id;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    const QString before = grid->item(3, 0)->text();
+    typeCell(grid, 1, 0, QStringLiteral("elixir"));
+    typeCell(grid, 2, 0, QStringLiteral("Phoe"));
+    typeCell(grid, 3, 0, QStringLiteral("Elixer"));
+    EXPECT_EQ(grid->item(3, 0)->text(), before);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Chest 3, Contents: \"Elixer\" names no entry; type a name of the list or a "
+                                         "number from 0 to 255. The cell keeps its value.");
+    click(editor, "saveButton");
+    EXPECT_EQ(fileByte(0x0C10 + 1), itemId("Elixir"));
+    EXPECT_EQ(fileByte(0x0C10 + 2), itemId("Phoenix Down"));
+
+    grid->setCurrentCell(5, 0);
+    grid->editItem(grid->item(5, 0));
+    auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (cellEditor) // the editor exists only while the grid is shown; without a display it may not get focus
+        EXPECT_NE(cellEditor->completer(), nullptr);
+
+    const QString chest200 = grid->item(200, 0)->text();
+    EXPECT_TRUE(chest200.endsWith(QStringLiteral(" gil (buy price entry 8)"))) << chest200.toStdString();
+    EXPECT_FALSE(grid->item(200, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->item(191, 0)->flags() & Qt::ItemIsEditable);
 }
 
 // Every record of every table saved untouched: the file does not change.

@@ -31,6 +31,13 @@ inline constexpr std::array<std::string_view, kRecordCount> kShopLabels{{
     "Mysidia - Magic", "Tropical Island - Misc.", "Item 1", "Item 2", "Item 3", "Talvek Passage - Magic"}};
 
 [[nodiscard]] constexpr std::int64_t recordOffset(int s) { return kTableOffset + kRecordSize * s; }
+// Treasure chests 192 to 223 give gil instead of their contents byte's item: buy price entry chest - 192.
+inline constexpr int kFirstGilChest = 0xC0;
+inline constexpr int kLastGilChest = 0xDF;
+[[nodiscard]] constexpr std::optional<int> gilChestPriceEntry(int chest)
+{
+    return chest >= kFirstGilChest && chest <= kLastGilChest ? std::optional<int>(chest - kFirstGilChest) : std::nullopt;
+}
 [[nodiscard]] int buyPrice(const RomImage &image, int entry);
 [[nodiscard]] int sellPrice(const RomImage &image, int itemId);
 // How many shop slots an edit of a buy price entry or of an item's sell price reaches.

@@ -1,6 +1,9 @@
 #include "generic_table.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <vector>
 
 #include "records/monster_record.h"
 #include "rom/read_trace.h"
@@ -146,6 +149,77 @@ std::int64_t readValue(const RomImage &image, const FieldDefinition &field, int 
     if (field.isSigned())
         return static_cast<std::int8_t>(number);
     return field.bitCount ? (number >> field.lowBit) & ((std::int64_t{1} << field.bitCount) - 1) : number;
+}
+
+namespace {
+
+std::string lowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// A whole number as typed: decimal digits, 0x and hexadecimal digits, or for a hexadecimal field bare
+// hexadecimal digits; a minus sign for signed fields. Nothing for any other text.
+std::optional<std::int64_t> wholeNumber(const FieldDefinition &field, std::string_view text)
+{
+    bool negative = false;
+    if (text.starts_with('-')) {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int base = field.hex ? 16 : 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+TypedCell readTypedCell(const FieldDefinition &field, const Labels &choices, std::string_view typed)
+{
+    while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.front())))
+        typed.remove_prefix(1);
+    while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.back())))
+        typed.remove_suffix(1);
+    const std::int64_t low = std::max(field.lowest(), field.min.value_or(field.lowest()));
+    const std::int64_t high = std::min(field.highest(), field.max.value_or(field.highest()));
+    const bool choice = !field.list.empty() || !field.ref.empty();
+    const std::string range = "a number from " + std::to_string(low + field.shown) + " to " + std::to_string(high + field.shown);
+    if (choice) {
+        if (field.none && typed == kNoneLabel)
+            return {*field.none, {}};
+        const std::string lower = lowerCase(typed);
+        std::vector<std::int64_t> starting;
+        for (const auto &[value, label] : choices) {
+            const std::string labelLower = lowerCase(label);
+            if (labelLower == lower || lower == std::to_string(value) + ": " + labelLower)
+                return {value, {}};
+            if (!lower.empty() && labelLower.starts_with(lower))
+                starting.push_back(value);
+        }
+        if (starting.size() == 1)
+            return {starting.front(), {}};
+        if (starting.size() > 1 && !wholeNumber(field, typed))
+            return {std::nullopt, "\"" + std::string(typed) + "\" begins " + std::to_string(starting.size())
+                                      + " names; type more of the one you mean"};
+    }
+    const auto number = wholeNumber(field, typed);
+    if (!number)
+        return {std::nullopt, "\"" + std::string(typed) + "\" " + (choice ? "names no entry; type a name of the list or " : "is not a number; type ")
+                                  + range};
+    const std::int64_t stored = *number - field.shown;
+    if (stored < low || stored > high)
+        return {std::nullopt, std::to_string(*number) + " is out of range; type " + range};
+    return {stored, {}};
 }
 
 std::int64_t clampShown(const FieldDefinition &field, std::int64_t shown)

@@ -26,6 +26,18 @@ void storeValue(RomImage &image, const FieldDefinition &field, int record, int e
 
 // Labels by value of a list, the image's names for an id space ("items", "monsters").
 using Labels = std::map<std::int64_t, std::string>;
+
+// What a grid cell typed by the user stands for, as a stored value: a label of the field's choices in any
+// case ("elixir"), the start of exactly one label ("Elix"), "N: label" as the cell shows it, "--none--", or a
+// number (decimal, or hexadecimal with 0x; a hexadecimal field reads hexadecimal digits) inside the field's
+// range. Anything else has no value and a refusal naming the range ("\"Zz\" names no entry; type a name of
+// the list or a number from 0 to 255").
+struct TypedCell {
+    std::optional<std::int64_t> value;
+    std::string refusal;
+};
+inline constexpr std::string_view kNoneLabel = "--none--";
+[[nodiscard]] TypedCell readTypedCell(const FieldDefinition &field, const Labels &choices, std::string_view typed);
 [[nodiscard]] Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::string &list,
                               const RomImage &image, const TextTable &names);
 // The row's name: its list label, or the table's pattern ("Map 7").

@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 
 #include "app/changed_marker.h"
+#include "app/ui_services.h"
+#include "choice_cell_delegate.h"
+#include "records/shop_record.h"
 #include "app/unsaved_changes_guard.h"
 #include "app/form_helpers.h"
 #include "app/save_note.h"
@@ -122,6 +125,8 @@ CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const t
             showRecord();
         }
     });
+    cellDelegate_ = new ChoiceCellDelegate(grid_);
+    grid_->setItemDelegate(cellDelegate_);
     connect(grid_, &QTableWidget::itemChanged, this, &CTableEditor::gridEdited);
     connect(saveButton_, &QPushButton::clicked, this, &CTableEditor::save);
     connect(exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
@@ -363,44 +368,65 @@ void CTableEditor::fillGrid()
         rows << fromUtf8(tables::rowName(*tables_, *table_, row, context_.image, context_.table));
     grid_->setHorizontalHeaderLabels(columns);
     grid_->setVerticalHeaderLabels(rows);
+    cellDelegate_->clearChoices();
     for (int column = 0; column < grid_->columnCount(); ++column) {
         const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
         grid_->horizontalHeaderItem(column)->setToolTip(fromUtf8(field.help));
-        const auto labels = field.list.empty() && field.ref.empty() ? tables::Labels{} : choicesOf(field);
+        const bool choice = !field.list.empty() || !field.ref.empty();
+        const auto labels = choice ? choicesOf(field) : tables::Labels{};
+        if (choice) {
+            QStringList names;
+            if (field.none)
+                names << QString::fromLatin1(kNoneLabel);
+            for (const auto &[value, label] : labels)
+                names << fromUtf8(label);
+            cellDelegate_->setChoices(column, names);
+        }
+        // The game gives gil for chests 192 to 223, whatever their contents byte names.
+        const bool gilChests = table_->key == "treasures" && field.name == "contents";
         for (int row = 0; row < table_->count; ++row) {
             const std::int64_t value = tables::readValue(context_.image, field, row, 0);
-            const bool choice = !field.list.empty() || !field.ref.empty();
             auto *item = new QTableWidgetItem(choice ? choiceText(field, value, labels) : number(field, value + field.shown));
             if (field.readonly)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (const auto entry = gilChests ? shop::gilChestPriceEntry(row) : std::nullopt) {
+                item->setText(QStringLiteral("%1 gil (buy price entry %2)").arg(shop::buyPrice(context_.image, *entry)).arg(*entry));
+                item->setToolTip(QStringLiteral("Chests %1 to %2 give gil from the price table, not an item; change the "
+                                                "amount as buy price entry %3 in the Shop editor.")
+                                     .arg(shop::kFirstGilChest)
+                                     .arg(shop::kLastGilChest)
+                                     .arg(*entry));
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            }
             grid_->setItem(row, column, item);
         }
     }
 }
 
-// A typed cell: a choice's text or label, "--none--", or a number (0x for hexadecimal; a hexadecimal field
-// reads hexadecimal digits), clamped as the form's boxes clamp. The cell then shows what will be stored.
+// A typed cell: a choice's label in any case or the start of one, its text, "--none--", or a number in the
+// field's range (0x for hexadecimal; a hexadecimal field reads hexadecimal digits); anything else is refused
+// with a message and the cell keeps its value. The cell then shows what will be stored.
 void CTableEditor::gridEdited(QTableWidgetItem *item)
 {
     const int row = item->row();
     const int column = item->column();
     const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
-    const QString typed = item->text().trimmed();
-    std::optional<std::int64_t> value;
-    if (!field.list.empty() || !field.ref.empty()) {
-        if (field.none && typed == QString::fromLatin1(kNoneLabel))
-            value = *field.none;
-        for (const auto &[v, label] : choicesOf(field))
-            if (!value && (typed == fromUtf8(label) || typed == number(field, v) + QStringLiteral(": ") + fromUtf8(label)))
-                value = v;
+    const bool choice = !field.list.empty() || !field.ref.empty();
+    const auto typed = tables::readTypedCell(field, choice ? choicesOf(field) : tables::Labels{}, item->text().toStdString());
+    if (!typed.value) {
+        // Refused: the cell shows what it held before, and the message names it.
+        const auto edited = gridEdits_.find({row, column});
+        const std::int64_t kept = edited != gridEdits_.end() ? edited->second : tables::readValue(context_.image, field, row, 0);
+        {
+            const QSignalBlocker blocker(grid_);
+            item->setText(cellText(field, kept));
+        }
+        context_.services.showMessage(this, QStringLiteral("%1, %2: %3. The cell keeps its value.")
+                                                 .arg(grid_->verticalHeaderItem(row)->text(), fromUtf8(field.label),
+                                                      fromUtf8(typed.refusal)));
+        return;
     }
-    if (!value) {
-        const std::string text = typed.toStdString();
-        const bool hexTyped = typed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
-        const std::int64_t n = hexTyped ? parseLeadingHex(std::string_view(text).substr(2))
-                                        : (field.hex ? parseLeadingHex(text) : parseLeadingDecimal(text));
-        value = tables::clampShown(field, n); // lists and references show no offset: their min, max and range
-    }
+    const std::int64_t *value = &*typed.value;
     gridEdits_[{row, column}] = *value;
     {
         const QSignalBlocker blocker(grid_);

@@ -73,6 +73,7 @@ private:
     QWidget *form_;
     QFormLayout *formLayout_;
     QTableWidget *grid_;
+    class ChoiceCellDelegate *cellDelegate_ = nullptr;
     QLabel *helpLabel_;
     QLabel *offsetLabel_;
     QPushButton *saveButton_;
