@@ -112,6 +112,30 @@ std::vector<std::string> describe(const std::vector<Place> &places)
     return lines;
 }
 
+// The windows name places in the editors' words and numbering; the command line keeps its own.
+TEST(PlaceLabel, NamesPlacesAsTheEditorsShowThem)
+{
+    const auto withUsers = [](Place place, std::string kind, std::vector<int> users) {
+        place.usersKind = std::move(kind);
+        place.users = std::move(users);
+        return place;
+    };
+    const struct {
+        Place place;
+        const char *label;
+    } cases[] = {
+        {Place::record("shops", 3, "Altea - Mithril Weapon", "slots.2.item"), "Shop 4, slot 3 (Altea - Mithril Weapon)"},
+        {Place::record("characters", 0, "Aldo  ", "equipment.right_hand"), "Aldo, right hand"},
+        {Place::record("weapons", 4, "Silver Knife", "cast_spell"), "Silver Knife, cast spell"},
+        {withUsers(Place::record("spoils_sets", 12, {}, "4"), "monsters", {5, 17}), "Spoils set 12, drop 5 (monsters 5, 17)"},
+        {withUsers(Place::record("ai_scripts", 9, {}, "3"), "monsters", {}), "AI script 9, attack 4 (no monsters)"},
+        {withUsers(Place::record("monster_sets", 12, {}, "2"), "formations", {7, 40}), "Monster set 12, enemy 3 (formations 7, 40)"},
+        {Place::text(1, 7), "text 1 7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(placeLabel(c.place), c.label);
+}
+
 TEST(CrossReferences, ListAnItemThatIsSoldDroppedAndEquipped)
 {
     auto bytes = test::sampleBytes();

@@ -150,7 +150,7 @@ TEST_F(FindTest, AWhereUsedRowOpensTheUsingRecordInItsEditor)
             return;
         auto *list = dialog.findChild<QListWidget *>(QStringLiteral("whereUsedList"));
         ASSERT_NE(list, nullptr);
-        const auto rows = list->findItems(QStringLiteral("shops 3 \"Altea - Mithril Weapon\" slots.2.item"), Qt::MatchExactly);
+        const auto rows = list->findItems(QStringLiteral("Shop 4, slot 3 (Altea - Mithril Weapon)"), Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1);
         list->setCurrentItem(rows.front());
         list->setFocus();
@@ -183,7 +183,7 @@ TEST_F(FindTest, TheShopListsWhereTheItemOfTheSlotChosenIsUsed)
     ASSERT_EQ(titles.size(), 2);
     EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Where used: slot 1, "))) << titles[0].toStdString();
     EXPECT_EQ(titles[1].toStdString(), "Where used: slot 2, Bronze Knife (3)");
-    EXPECT_EQ(firstRows[0].toStdString(), "characters 0 \"Aldo  \" equipment.right_hand");
+    EXPECT_EQ(firstRows[0].toStdString(), "Aldo, right hand") << "the forms' words, not the command line's";
 }
 
 TEST_F(FindTest, LeavingEditedFieldsForAWhereUsedRowAsksFirst)

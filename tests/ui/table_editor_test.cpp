@@ -243,8 +243,11 @@ TEST_F(TableEditorTest, AWhereUsedRowOfAChestOpensTheTableEditorThere)
         }
         auto *list = find<QListWidget>(dialog, "whereUsedList");
         for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->text().startsWith(QStringLiteral("treasures "))) {
-                emit list->itemActivated(list->item(row));
+            if (list->item(row)->text().startsWith(QStringLiteral("Treasure chests, Chest "))) {
+                EXPECT_TRUE(list->item(row)->flags() & Qt::ItemIsEnabled) << "a chest opens like any record";
+                list->setCurrentRow(row);
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Return);
                 break;
             }
         return int(QDialog::Rejected);

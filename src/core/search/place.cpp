@@ -1,6 +1,10 @@
 #include "place.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "records/json_support.h"
+#include "tables/generic_table.h"
 
 namespace talvek {
 
@@ -20,6 +24,70 @@ std::string describePlace(const Place &place)
         line += ")";
     }
     return line;
+}
+
+namespace {
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "right_hand" -> "right hand"
+std::string words(std::string text)
+{
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return text;
+}
+
+int numberIn(const std::string &text)
+{
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string usersOf(const Place &place)
+{
+    if (place.usersKind.empty())
+        return {};
+    if (place.users.empty())
+        return " (no " + place.usersKind + ")";
+    std::string text = " (" + place.usersKind;
+    for (std::size_t u = 0; u < place.users.size(); ++u)
+        text += (u == 0 ? " " : ", ") + std::to_string(place.users[u]);
+    return text + ")";
+}
+
+} // namespace
+
+std::string placeLabel(const Place &place)
+{
+    const std::string name = trimmed(place.name);
+    const auto element = [&](const char *what) { return std::string(", ") + what + " " + std::to_string(numberIn(place.path) + 1); };
+    if (place.kind == "shops" && place.path.starts_with("slots."))
+        return "Shop " + std::to_string(place.index + 1) + ", slot " + std::to_string(numberIn(place.path.substr(6)) + 1)
+            + (name.empty() ? "" : " (" + name + ")");
+    if (place.kind == "characters" && place.path.starts_with("equipment."))
+        return name + ", " + words(place.path.substr(10));
+    if (place.kind == "weapons" && !place.path.empty())
+        return name + ", " + words(place.path);
+    if (place.kind == "spoils_sets")
+        return "Spoils set " + std::to_string(place.index) + element("drop") + usersOf(place);
+    if (place.kind == "ai_scripts")
+        return "AI script " + std::to_string(place.index) + element("attack") + usersOf(place);
+    if (place.kind == "monster_sets")
+        return "Monster set " + std::to_string(place.index) + element("enemy") + usersOf(place);
+    if (const auto *table = tables::activeTables()->table(place.kind)) {
+        std::string line = table->title + ", " + (name.empty() ? table->patternRowName(place.index) : name);
+        const auto dot = place.path.find('.');
+        const auto *field = table->field(place.path.substr(0, dot));
+        if (field && table->fields.size() > 1)
+            line += ", " + field->label;
+        return line;
+    }
+    return describePlace(place);
 }
 
 } // namespace talvek

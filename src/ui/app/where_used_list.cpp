@@ -6,6 +6,7 @@
 
 #include "app/form_helpers.h"
 #include "search/editor_target.h"
+#include "tables/generic_table.h"
 
 namespace talvek {
 
@@ -14,7 +15,7 @@ WhereUsedList::WhereUsedList(QWidget *parent) : QGroupBox(QStringLiteral("Where 
     setObjectName(QStringLiteral("whereUsedGroup"));
     list_->setObjectName(QStringLiteral("whereUsedList"));
     list_->setFixedHeight(list_->fontMetrics().height() * 5 + 2 * list_->frameWidth() + 4);
-    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QStringLiteral("spoils_sets 12 4 (monsters 5, 17, 64)")) + 24);
+    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QStringLiteral("Spoils set 12, drop 5 (monsters 5, 17, 64)")) + 24);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(list_);
@@ -53,9 +54,10 @@ void WhereUsedList::showPlaces(const std::vector<Place> &places, const QString &
     places_ = places;
     list_->clear();
     for (const Place &place : places_) {
-        auto *item = new QListWidgetItem(form::fromUtf8(describePlace(place)), list_);
-        item->setToolTip(item->text());
-        if (!editorTargetOf(place)) {
+        auto *item = new QListWidgetItem(form::fromUtf8(placeLabel(place)), list_);
+        item->setToolTip(form::fromUtf8(describePlace(place))); // the command line's words, for xref and diff
+        // A record of a defined table (a chest) opens in the Table Editor.
+        if (!editorTargetOf(place) && !tables::activeTables()->table(place.kind)) {
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled); // no record uses this shared entry
             item->setToolTip(QStringLiteral("No record uses this entry, so there is nothing to open."));
         }
