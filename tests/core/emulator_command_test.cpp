@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include "rom/emulator_command.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -37,6 +41,41 @@ TEST(EmulatorCommand, RefusesAnEmptyLineAndAnUnclosedQuote)
         EXPECT_FALSE(parseEmulatorCommand(line, "x.nes", &error)) << line;
         EXPECT_FALSE(error.message.empty()) << line;
     }
+}
+
+// Only the emulators installed are offered: on PATH by name, in /usr/games (Debian's) by full path.
+TEST(EmulatorCommand, OffersTheEmulatorsFoundOnPathAndInExtraFolders)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::create_directories(dir.path() / "games");
+    const auto program = [&](const std::string &file, bool executable) {
+        dir.writeText(file, "#!/bin/sh\n");
+        std::filesystem::permissions(dir.file(file), executable ? std::filesystem::perms::owner_all
+                                                                : std::filesystem::perms::owner_read);
+    };
+#ifdef _WIN32
+    program("bin/mesen.exe", true);
+    program("games/fceux.exe", true);
+    const std::string path = "C:\\nowhere;" + dir.file("bin");
+    const std::string games = utf8Of(dir.path() / "games" / "fceux.exe");
+    EXPECT_EQ(availableEmulatorCommands(path, {dir.file("games")}),
+              (std::vector<std::string>{"\"" + games + "\" %f", "mesen %f"}));
+#else
+    program("bin/mesen", true);
+    program("bin/nestopia", false); // not a program
+    program("games/fceux", true);
+    program("games/mednafen", true);
+    const std::string path = "/nowhere::" + dir.file("bin");
+    EXPECT_EQ(availableEmulatorCommands(path, {dir.file("games")}),
+              (std::vector<std::string>{"\"" + dir.file("games/fceux") + "\" %f", "mesen %f",
+                                        "\"" + dir.file("games/mednafen") + "\" %f"}));
+    EXPECT_TRUE(availableEmulatorCommands("", {}).empty());
+    EXPECT_TRUE(endedByUser(SIGTERM));
+    EXPECT_TRUE(endedByUser(SIGINT));
+    EXPECT_FALSE(endedByUser(SIGSEGV));
+    EXPECT_FALSE(endedByUser(SIGABRT));
+#endif
 }
 
 } // namespace

@@ -83,12 +83,38 @@ TEST_F(EmulatorTest, UnsetCancelledMissingAndFailingEmulatorsAreReported)
     QSettings().setValue(QStringLiteral("emulatorCommand"), QStringLiteral("/no/such/emulator %f"));
     window->testInEmulatorAction()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(services.messages.size(), std::size_t{1}, 5000);
-    EXPECT_EQ(services.messages[0].text.rfind("The emulator could not be started: ", 0), 0u) << services.messages[0].text;
+    EXPECT_EQ(services.messages[0].text.rfind("The emulator \"/no/such/emulator\" could not be started: ", 0), 0u)
+        << services.messages[0].text;
+    EXPECT_TRUE(services.messages[0].text.ends_with("Choose another one in File > Emulator..."));
 
     QSettings().setValue(QStringLiteral("emulatorCommand"), QString::fromStdString("'" + standIn(3) + "' %f"));
     window->testInEmulatorAction()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(services.messages.size(), std::size_t{2}, 5000);
     EXPECT_EQ(services.messages[1].text, "The emulator ended with exit code 3.\nmapper not supported");
+}
+
+// F5 while the emulator still runs asks before starting another; an emulator the user ends with a signal is
+// no crash to report.
+TEST_F(EmulatorTest, ARunningEmulatorIsAskedAboutAndEndingItIsNoCrash)
+{
+    auto window = startOn(test::sampleBytes());
+    dir.writeText("slow.sh", "#!/bin/sh\nexec sleep 30\n");
+    std::filesystem::permissions(dir.file("slow.sh"), std::filesystem::perms::owner_all);
+    QSettings().setValue(QStringLiteral("emulatorCommand"), QString::fromStdString("'" + dir.file("slow.sh") + "' %f"));
+    window->testInEmulatorAction()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(window->findChildren<QProcess *>().size(), 1, 5000);
+    auto *running = window->findChildren<QProcess *>().front();
+    QTRY_COMPARE_WITH_TIMEOUT(running->state(), QProcess::Running, 5000);
+
+    services.yesNoAnswers = {false};
+    window->testInEmulatorAction()->trigger();
+    ASSERT_EQ(services.questions.size(), 1u);
+    EXPECT_EQ(services.questions[0].text, "The emulator is still running. Start another one?");
+    EXPECT_EQ(window->findChildren<QProcess *>().size(), 1) << "No starts nothing";
+
+    running->terminate(); // the user closes it
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QProcess *>().isEmpty(), 5000);
+    EXPECT_TRUE(services.messages.empty()) << services.messages.front().text;
 }
 
 TEST_F(EmulatorTest, BrowseQuotesTheChosenProgramAndAddsTheFile)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui_services.h"
+#include "rom/emulator_command.h"
 
 namespace talvek {
 
@@ -20,9 +21,9 @@ CEmulatorDlg::CEmulatorDlg(UiServices &services, const QString &command, QWidget
     commandCombo_->setObjectName(QStringLiteral("commandCombo"));
     commandCombo_->setEditable(true);
     commandCombo_->setInsertPolicy(QComboBox::NoInsert);
-    commandCombo_->addItems({QStringLiteral("fceux %f"), QStringLiteral("mesen %f"), QStringLiteral("nestopia %f"),
-                             QStringLiteral("punes %f"), QStringLiteral("higan %f"),
-                             QStringLiteral("retroarch -L /usr/lib/x86_64-linux-gnu/libretro/nestopia_libretro.so %f")});
+    // Only the emulators installed here are offered; Browse finds any other.
+    for (const std::string &suggestion : availableEmulatorCommands(qgetenv("PATH").toStdString(), {"/usr/games"}))
+        commandCombo_->addItem(QString::fromStdString(suggestion));
     commandCombo_->setEditText(command);
     commandCombo_->setMinimumContentsLength(48);
 

@@ -705,6 +705,9 @@ void CRomEditorDlg::testInEmulator()
         return;
     if (QSettings().value(QStringLiteral("emulatorCommand")).toString().trimmed().isEmpty() && !chooseEmulator())
         return;
+    if (emulator_ && emulator_->state() != QProcess::NotRunning
+        && !services_.askYesNo(this, QStringLiteral("The emulator is still running. Start another one?")))
+        return;
     const std::string command = QSettings().value(QStringLiteral("emulatorCommand")).toString().toStdString();
 
     // A fixed folder per user, so copies do not pile up; the ROM's own name, so the emulator shows it.
@@ -738,17 +741,21 @@ void CRomEditorDlg::testInEmulator()
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError failure) {
         if (failure != QProcess::FailedToStart)
             return;
-        services_.showMessage(this, QStringLiteral("The emulator could not be started: %1").arg(process->errorString()));
+        services_.showMessage(this, QStringLiteral("The emulator \"%1\" could not be started: %2\n\nChoose another one in "
+                                                   "File > Emulator...")
+                                        .arg(process->program(), process->errorString()));
         process->deleteLater();
     });
     connect(process, &QProcess::finished, this, [this, process, errors](int exitCode, QProcess::ExitStatus status) {
-        if (status == QProcess::CrashExit || exitCode != 0)
+        // On a crash exit the code is the signal: one the user sent (closing a terminal, kill) is no failure.
+        const bool crashed = status == QProcess::CrashExit && !endedByUser(exitCode);
+        if (crashed || (status == QProcess::NormalExit && exitCode != 0))
             services_.showMessage(this, QStringLiteral("The emulator ended with %1.\n%2")
-                                            .arg(status == QProcess::CrashExit ? QStringLiteral("a crash")
-                                                                               : QStringLiteral("exit code %1").arg(exitCode),
+                                            .arg(crashed ? QStringLiteral("a crash") : QStringLiteral("exit code %1").arg(exitCode),
                                                  QString::fromLocal8Bit(errors->trimmed())));
         process->deleteLater();
     });
+    emulator_ = process;
     process->start();
 }
 

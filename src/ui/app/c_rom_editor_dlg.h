@@ -5,6 +5,8 @@
 #include <optional>
 
 #include <QDialog>
+#include <QPointer>
+#include <QProcess>
 
 #include "app/editor_context.h"
 #include "rom/data_file_locator.h"
@@ -191,6 +193,7 @@ private:
     QAction *testInEmulatorAction_ = nullptr;
     QAction *saveAction_ = nullptr;
     QString emulatorCopyPath_;
+    QPointer<QProcess> emulator_; // the emulator started last, while it runs
     CFindDlg *findWindow_ = nullptr;
     QAction *tileBrowserAction_ = nullptr;
     class CTileBrowser *tileBrowser_ = nullptr;
