@@ -58,6 +58,26 @@ void fitDigits(QLineEdit *edit, int digits)
     edit->setMaximumWidth(std::max(edit->maximumWidth(), width));
 }
 
+void setRange(QLineEdit *edit, std::int64_t low, std::int64_t high)
+{
+    edit->setToolTip(QStringLiteral("%1 to %2").arg(low).arg(high));
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, low, high] {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty())
+            return; // an empty box stores nothing new
+        const std::int64_t value = parseLeadingDecimal(text.toStdString());
+        if (value < low || value > high)
+            edit->setText(QString::number(std::clamp(value, low, high))); // still the user's typing, clamped
+    });
+}
+
+void setRanges(QWidget *parent, std::initializer_list<const char *> names, std::int64_t low, std::int64_t high)
+{
+    for (const char *name : names)
+        if (auto *edit = parent->findChild<QLineEdit *>(QString::fromLatin1(name)))
+            setRange(edit, low, high);
+}
+
 void setDecimal(QLineEdit *edit, std::int64_t value)
 {
     edit->setText(QString::number(value));

@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QString;
+class QWidget;
 
 namespace talvek::form {
 
@@ -18,6 +19,11 @@ void makeDigitsOnly(QLineEdit *edit, int digits = 3);
 // Widens an edit (at least; never narrower than the layout makes it) to show a number of that many digits.
 void fitDigits(QLineEdit *edit, int digits);
 void setDecimal(QLineEdit *edit, std::int64_t value);
+// The values a number box can store, as its Save clamps them: the tooltip says so ("0 to 255"), and a typed
+// number outside them shows the clamped value as soon as the box loses focus, as Save would store it.
+void setRange(QLineEdit *edit, std::int64_t low, std::int64_t high);
+// The same for each box named by its object name within parent.
+void setRanges(QWidget *parent, std::initializer_list<const char *> names, std::int64_t low, std::int64_t high);
 // The leading decimal integer of the edit's text; no number reads 0.
 [[nodiscard]] std::int64_t decimalOf(const QLineEdit *edit);
 // The same, but only when the user typed in the edit or its text differs from what setDecimal last showed:

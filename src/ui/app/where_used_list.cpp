@@ -15,7 +15,7 @@ WhereUsedList::WhereUsedList(QWidget *parent) : QGroupBox(QStringLiteral("Where 
     setObjectName(QStringLiteral("whereUsedGroup"));
     list_->setObjectName(QStringLiteral("whereUsedList"));
     list_->setFixedHeight(list_->fontMetrics().height() * 5 + 2 * list_->frameWidth() + 4);
-    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QStringLiteral("Spoils set 12, drop 5 (monsters 5, 17, 64)")) + 24);
+    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QStringLiteral("Spoils set 12, drop 5 (monsters 5, 17)")) + 24);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(list_);

@@ -22,8 +22,10 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
     // In bit order: 0x01 Dimension ... 0x80 Ice.
     elementChecks_ = {ui->dimensionCheck, ui->fireCheck,  ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
-    for (auto *edit : {ui->defenseEdit, ui->evadePenaltyEdit, ui->intSoulPenaltyEdit, ui->magicDefenseEdit})
+    for (auto *edit : {ui->defenseEdit, ui->evadePenaltyEdit, ui->intSoulPenaltyEdit, ui->magicDefenseEdit}) {
         form::makeDigitsOnly(edit);
+        form::setRange(edit, 0, 255);
+    }
 
     for (int r = 0; r < armor::kRecordCount; ++r)
         ui->armorList->addItem(form::fromUtf8(armor::rowName(context_.image, r, context_.table)));

@@ -35,6 +35,19 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
 {
     using namespace character;
     ui->setupUi(this);
+    form::setRanges(this, {"hpLeftEdit", "hpRightEdit", "mpLeftEdit", "mpRightEdit"}, 0, 65535);
+    form::setRanges(this, {"strEdit", "agiEdit", "vitEdit", "intEdit", "soulEdit", "magEdit"}, 0, 99);
+    form::setRanges(this, {"gilEdit"}, 0, character::kMaxGil);
+    for (const char *skill : {"evade", "magDef", "fist", "shield", "knife", "cane", "spear", "sword", "axe", "bow"}) {
+        const QString name = QString::fromLatin1(skill);
+        const bool leftRight = name == QStringLiteral("evade") || name == QStringLiteral("magDef");
+        form::setRange(findChild<QLineEdit *>(name + (leftRight ? QStringLiteral("LeftEdit") : QStringLiteral("LevelEdit"))), 1, 16);
+        form::setRange(findChild<QLineEdit *>(name + (leftRight ? QStringLiteral("RightEdit") : QStringLiteral("ExpEdit"))), 0, 99);
+    }
+    for (int k = 1; k <= 16; ++k) {
+        form::setRange(findChild<QLineEdit *>(QStringLiteral("spell%1LevelEdit").arg(k)), 1, 16);
+        form::setRange(findChild<QLineEdit *>(QStringLiteral("spell%1ExpEdit").arg(k)), 0, 99);
+    }
     addSaveNote(this);
     hpMpEdits_ = {ui->hpLeftEdit, ui->hpRightEdit, ui->mpLeftEdit, ui->mpRightEdit};
     statEdits_ = {ui->strEdit, ui->agiEdit, ui->vitEdit, ui->intEdit, ui->soulEdit};

@@ -25,6 +25,9 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CFormation>()), context_(context)
 {
     ui->setupUi(this);
+    form::setRanges(this, {"min1Edit", "max1Edit", "min2Edit", "max2Edit", "min3Edit", "max3Edit", "min4Edit", "max4Edit"},
+                    0, 15);
+    ui->extraEdit->setToolTip(QStringLiteral("00 to FF (hexadecimal)"));
     addSaveNote(this);
     for (int k = 0; k < kEnemyCount; ++k) {
         const int n = k + 1;

@@ -69,6 +69,11 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CMonster>()), context_(context)
 {
     ui->setupUi(this);
+    form::setRanges(this, {"hpEdit", "mpEdit", "drop1GilEdit", "drop2GilEdit", "drop3GilEdit", "drop4GilEdit",
+                           "drop5GilEdit", "drop6GilEdit", "drop7GilEdit", "drop8GilEdit"}, 0, 65535);
+    form::setRanges(this, {"hitsEdit", "blocksEdit", "magDefEdit", "evadeEdit", "magEvaEdit", "strengthEdit",
+                           "defenseEdit", "moraleEdit"}, 0, 255);
+    form::setRanges(this, {"accuracyEdit"}, 1, 255); // accuracy 0 would never hit
     addSaveNote(this);
     nibbleCombos_ = {ui->hitsIndexCombo,    ui->accuracyIndexCombo, ui->strengthIndexCombo, ui->addedEffectIndexCombo,
                      ui->blocksIndexCombo,  ui->evadeIndexCombo,    ui->defenseIndexCombo,  ui->magDefIndexCombo,

@@ -20,6 +20,8 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CShop>()), context_(context)
 {
     ui->setupUi(this);
+    form::setRanges(this, {"buy1Edit", "sell1Edit", "buy2Edit", "sell2Edit", "buy3Edit", "sell3Edit", "buy4Edit", "sell4Edit"},
+                    0, 65535);
     addSaveNote(this);
     for (int k = 0; k < shop::kSlotCount; ++k) {
         const int n = k + 1;

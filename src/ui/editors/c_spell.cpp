@@ -34,6 +34,10 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CSpell>()), context_(context)
 {
     ui->setupUi(this);
+    form::setRanges(this, {"accuracyModifierEdit", "powerEdit"}, 0, 255);
+    form::setRanges(this, {"aiAccuracyEdit", "consumptionRateEdit"}, 0, 100);
+    form::setRanges(this, {"aiLevelEdit"}, 1, 16);
+    ui->animationEdit->setToolTip(QStringLiteral("00 to FF (hexadecimal)"));
     addSaveNote(this);
     elementChecks_ = {ui->dimensionCheck, ui->fireCheck,  ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};

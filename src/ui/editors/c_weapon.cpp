@@ -18,6 +18,8 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CWeapon>()), context_(context)
 {
     ui->setupUi(this);
+    form::setRanges(this, {"accuracyEdit", "evadeEdit"}, 0, 100);
+    form::setRanges(this, {"attackPowerEdit", "intSoulPenaltyEdit"}, 0, 255);
     addSaveNote(this);
     elementChecks_ = {ui->dimensionCheck, ui->fireCheck,  ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
