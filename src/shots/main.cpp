@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QListWidget>
 
 #include <QLineEdit>
@@ -20,6 +24,9 @@
 #include "app/editor_context.h"
 #include "graphics/c_graphic.h"
 #include "graphics/c_tile_browser.h"
+#include "editors/c_armor.h"
+#include "editors/c_monster.h"
+#include "editors/c_shop.h"
 #include "editors/c_table_editor.h"
 #include "tables/generic_table.h"
 #include "text/c_text.h"
@@ -193,6 +200,38 @@ int main(int argc, char **argv)
         find->searchEdit()->setText(QStringLiteral("herb"));
         services.save(*find, QStringLiteral("find"));
         find->close();
+    }
+
+    // Typed values never go without a question: another record chosen after typing asks first.
+    {
+        CArmor armor(mainWindow.editorContext());
+        armor.show();
+        armor.findChild<QLineEdit *>(QStringLiteral("defenseEdit"))->setText(QStringLiteral("42"));
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        services.setNextName(QStringLiteral("question_unsaved_record"));
+        QApplication::sendEvent(armor.findChild<QListWidget *>(QStringLiteral("armorList")), &down); // answered Cancel
+    }
+    // A Save that would change a buy price other shops share names them first.
+    {
+        CShop shop(mainWindow.editorContext());
+        shop.findChild<QLineEdit *>(QStringLiteral("buy1Edit"))->setText(QStringLiteral("250"));
+        services.setNextName(QStringLiteral("question_shared_entry"));
+        shop.findChild<QPushButton *>(QStringLiteral("saveButton"))->click(); // answered No: nothing written
+    }
+    // An Index drop-down open: each entry's value and use, free ones marked "Unused".
+    {
+        CMonster monster(mainWindow.editorContext());
+        monster.show();
+        auto *hpIndex = monster.findChild<QComboBox *>(QStringLiteral("hpIndexCombo"));
+        hpIndex->showPopup();
+        QApplication::processEvents();
+        // The open list drawn where it opens, over the editor (offscreen, the popup is a window of its own).
+        QPixmap shot = monster.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(hpIndex->mapTo(&monster, QPoint(0, hpIndex->height())), hpIndex->view()->grab());
+        painter.end();
+        shot.save(QString::fromStdString((directory / "monster_index_dropdown_open.png").string()));
+        hpIndex->hidePopup();
     }
 
     // Bytes in memory not saved yet (an applied patch, a colour square): Exit asks.
