@@ -157,6 +157,23 @@ TEST_F(SharedValuesTest, ASaveOfASharedEntryNamesTheOtherRecordsAndAsks)
     EXPECT_EQ(word(0x38190 + 2 * (price - 0xC0)), 260);
 }
 
+// The rules a Save applies to untouched values (a gil drop byte 0xC5 saved as 0xF5) change shared bytes
+// without the user changing anything: no question then.
+TEST_F(SharedValuesTest, AnUntouchedSaveAsksNothingThoughItNormalisesASharedEntry)
+{
+    auto bytes = test::sampleBytes();
+    const int set = bytes[0x17790]; // monster 0's spoils set, shared with monster 1
+    ASSERT_LT(set, 60);
+    bytes[0x17790 + 1] = static_cast<std::uint8_t>(set);
+    bytes[static_cast<std::size_t>(0x17810 + 8 * set)] = 0xC5;
+    openBytes(bytes);
+    saves.askSharedChanges = true;
+    CMonster dialog(context());
+    click(dialog, "saveButton");
+    EXPECT_TRUE(services.questions.empty()) << services.questions.front().text;
+    EXPECT_EQ(savedFile()[static_cast<std::size_t>(0x17810 + 8 * set)], 0xF5) << "normalised, as the README lists";
+}
+
 // The open list of an "Index N" drop-down shows each entry's value and use, and marks the free ones.
 TEST_F(SharedValuesTest, IndexDropDownsShowValueAndUseAndMarkUnusedEntries)
 {

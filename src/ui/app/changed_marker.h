@@ -35,6 +35,9 @@ public:
     // Compares once control returns to the event loop: a record change fills many fields, one comparison does.
     void requestRefresh();
     [[nodiscard]] bool changed() const { return changed_; }
+    // The image as a Save of the record as shown would leave it: the rules a Save applies to untouched
+    // values are in it, the user's typing is not.
+    [[nodiscard]] const std::vector<std::uint8_t> &baseline() const { return baseline_; }
 
 private:
     ChangedMarker(QDialog *editor, const RomImage &image, Store store);

@@ -62,13 +62,15 @@ ChangeSummarizer restorePointSummarizer(const SaveState &saves)
 }
 
 bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, SavingRecord saving,
-                            const std::function<void(RomImage &)> &store)
+                            const std::function<void(RomImage &)> &store, const std::vector<std::uint8_t> *shown)
 {
     if (!context.saves.askSharedChanges)
         return true;
     RomImage after = context.image;
     store(after);
-    const std::string question = sharedChangeQuestion(sharedEntryChanges(context.image, after, saving, context.table));
+    const bool baseline = shown && shown->size() == context.image.bytes().size();
+    const RomImage before = baseline ? RomImage(*shown, context.image.path()) : context.image;
+    const std::string question = sharedChangeQuestion(sharedEntryChanges(before, after, saving, context.table));
     return question.empty() || context.services.askYesNo(parent, QString::fromStdString(question));
 }
 

@@ -59,10 +59,11 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::ve
 
 // Before a Save that would change an entry other records share (a monster's statistic table, a buy price,
 // a monster set): names them and asks "Change it for all of them?". store writes the fields on screen into
-// the image it is given (a copy here). True when there is nothing to ask, the question is turned off, or
-// the user says Yes.
+// the image it is given (a copy here); shown is the image as a Save of the record as shown would leave it
+// (the editor's ChangedMarker baseline), so that the rules a Save applies to untouched values ask nothing.
+// True when there is nothing to ask, the question is turned off, or the user says Yes.
 bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, SavingRecord saving,
-                            const std::function<void(RomImage &)> &store);
+                            const std::function<void(RomImage &)> &store, const std::vector<std::uint8_t> *shown);
 
 // The summary a restore point of the state's ROM is given: the first change in the editors' terms.
 [[nodiscard]] ChangeSummarizer restorePointSummarizer(const SaveState &saves);

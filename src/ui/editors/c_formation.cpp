@@ -212,7 +212,8 @@ void CFormation::save()
 {
     const int f = selectedFormation();
     const auto store = [this, f](RomImage &image) { storeFields(image, f); };
-    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Formation, f}, store))
+    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Formation, f}, store,
+                                changedMarker_ ? &changedMarker_->baseline() : nullptr))
         return; // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, f);

@@ -404,7 +404,8 @@ void CMonster::save()
 {
     const int m = selectedMonster();
     const auto store = [this, m](RomImage &image) { storeFields(image, m); };
-    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Monster, m}, store))
+    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Monster, m}, store,
+                                changedMarker_ ? &changedMarker_->baseline() : nullptr))
         return; // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, m);

@@ -168,7 +168,8 @@ void CShop::save()
 {
     const int s = selectedShop();
     const auto store = [this, s](RomImage &image) { storeFields(image, s); };
-    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Shop, s}, store))
+    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Shop, s}, store,
+                                changedMarker_ ? &changedMarker_->baseline() : nullptr))
         return; // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
