@@ -188,7 +188,7 @@ TEST_F(SharedValuesTest, IndexDropDownsShowValueAndUseAndMarkUnusedEntries)
     const int users = monster::usersOf(image, monster::Table::HpMp, 0);
     EXPECT_EQ(described(0), QStringLiteral("Index 0  (%1, used by %2)").arg(word(0x30CD3)).arg(users));
     EXPECT_EQ(described(31), QStringLiteral("Index 31  (%1, Unused)").arg(word(0x30CD3 + 62)));
-    EXPECT_EQ(hp->itemText(31), QStringLiteral("Index 31")) << "the closed drop-down keeps the spec's label";
+    EXPECT_EQ(hp->itemText(31), QStringLiteral("Index 31")) << "the closed drop-down keeps its Index N label";
     EXPECT_GT(hp->view()->minimumWidth(), hp->fontMetrics().horizontalAdvance(described(0)));
 }
 
