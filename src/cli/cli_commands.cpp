@@ -78,10 +78,15 @@ TextTable namesTableFor(const Options &options, const RomImage &image)
     return loadTable(options, image.isPrototype() ? kPrototypeDteTableFile : kStandardDteTableFile);
 }
 
+void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
+{
+    if (const auto saved = saveRomFile(path, bytes); !saved)
+        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
+}
+
 void writeTextFile(const std::string &path, const std::string &text)
 {
-    if (const auto saved = saveRomFile(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size())); !saved)
-        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
+    writeBytes(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 // An image written to OUT replaces what is there only when that is a ROM image of a size Talvek knows (or
@@ -154,12 +159,6 @@ std::vector<std::uint8_t> readWhole(const std::string &path)
     if (!image)
         throw CommandError("cannot read " + path + " (missing, unreadable, not a file or over 32 MiB)");
     return std::move(image->bytes());
-}
-
-void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
-{
-    if (const auto saved = saveRomFile(path, bytes); !saved)
-        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
 }
 
 } // namespace

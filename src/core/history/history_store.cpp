@@ -133,8 +133,6 @@ bool HistoryStore::record(const RestorePoint &point, std::string *error)
         return false;
     }
     std::uint64_t sequence = points_.empty() ? 1 : points_.back().sequence + 1;
-    if (!damaged_.empty())
-        sequence = std::max(sequence, damaged_.back() + 1);
     // A file of the next number that load did not see (written meanwhile, or not readable) is never
     // replaced: the next free number is taken instead.
     for (int attempt = 0;; ++attempt, ++sequence) {

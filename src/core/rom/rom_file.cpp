@@ -74,27 +74,32 @@ FileSaveResult writeInPlace(const std::string &path, std::int64_t oldSize, std::
     return {true, {}};
 }
 
-// A temporary file beside target (".NAME.talvek-XXXXXX") holding bytes, synced when asked; -1 on failure.
-int writtenTemporary(const std::filesystem::path &target, std::string &temporary, std::span<const std::uint8_t> bytes,
-                     const SaveSteps &steps, int mode, bool sync, std::string &reason)
+// A temporary file beside the target (".NAME.talvek-XXXXXX") holding the bytes, synced when asked. Where it
+// could not be made at all, the caller may write in place; where writing it failed, it is removed.
+struct Temporary {
+    enum class State { NotMade, Failed, Written } state;
+    std::string path;
+    std::string reason;
+};
+
+Temporary writeTemporary(const std::filesystem::path &target, std::span<const std::uint8_t> bytes, const SaveSteps &steps,
+                         int mode, bool sync)
 {
-    temporary = utf8Of(target.parent_path() / pathFromUtf8("." + utf8Of(target.filename()) + ".talvek-XXXXXX"));
-    FileDescriptor file(steps.makeTemporary ? steps.makeTemporary(temporary.data()) : platform::makeTemporary(temporary.data()));
-    if (file.get() < 0) {
-        reason = platform::lastErrorText();
-        return -1;
-    }
+    Temporary temporary{Temporary::State::Written,
+                        utf8Of(target.parent_path() / pathFromUtf8("." + utf8Of(target.filename()) + ".talvek-XXXXXX")),
+                        {}};
+    FileDescriptor file(steps.makeTemporary ? steps.makeTemporary(temporary.path.data())
+                                            : platform::makeTemporary(temporary.path.data()));
+    if (file.get() < 0)
+        return {Temporary::State::NotMade, {}, platform::lastErrorText()};
     const bool done = written(file.get(), bytes, steps) && platform::setMode(file.get(), mode)
         && (!sync || synced(file.get(), steps));
-    if (!done)
-        reason = platform::lastErrorText();
-    if (!file.closeNow() && done)
-        reason = platform::lastErrorText();
-    if (!reason.empty()) {
-        platform::removeFile(temporary);
-        return 0;
+    if (!done || !file.closeNow()) {
+        temporary.state = Temporary::State::Failed;
+        temporary.reason = platform::lastErrorText();
+        platform::removeFile(temporary.path);
     }
-    return 1;
+    return temporary;
 }
 
 } // namespace
@@ -126,19 +131,15 @@ FileSaveResult saveRomFile(const std::string &path, std::span<const std::uint8_t
     if (status->exists && !status->writable)
         return failed("the file is read-only");
 
-    std::string temporary, reason;
-    const int made = writtenTemporary(targetPath, temporary, bytes, steps, status->mode, true, reason);
-    if (made < 0) {
-        if (!status->exists)
-            return failed(reason);
-        return writeInPlace(target, status->size, bytes, steps);
-    }
-    if (made == 0)
-        return failed(reason);
-    const bool renamed = steps.rename ? steps.rename(temporary, target) : platform::replaceFile(temporary, target);
+    const Temporary temporary = writeTemporary(targetPath, bytes, steps, status->mode, true);
+    if (temporary.state == Temporary::State::NotMade)
+        return status->exists ? writeInPlace(target, status->size, bytes, steps) : failed(temporary.reason);
+    if (temporary.state == Temporary::State::Failed)
+        return failed(temporary.reason);
+    const bool renamed = steps.rename ? steps.rename(temporary.path, target) : platform::replaceFile(temporary.path, target);
     if (!renamed) {
-        reason = platform::lastErrorText();
-        platform::removeFile(temporary);
+        const std::string reason = platform::lastErrorText();
+        platform::removeFile(temporary.path);
         return failed(reason);
     }
     const std::string folder = utf8Of(targetPath.parent_path());
@@ -148,14 +149,12 @@ FileSaveResult saveRomFile(const std::string &path, std::span<const std::uint8_t
 
 FileSaveResult createNewFile(const std::string &path, std::span<const std::uint8_t> bytes)
 {
-    const std::filesystem::path target = pathFromUtf8(path);
-    std::string temporary, reason;
-    const int made = writtenTemporary(target, temporary, bytes, {}, 0644, false, reason);
-    if (made <= 0)
-        return failed(reason);
-    if (!platform::publishFile(temporary, path)) {
-        reason = errno == EEXIST ? "a file of that name exists" : platform::lastErrorText();
-        platform::removeFile(temporary);
+    const Temporary temporary = writeTemporary(pathFromUtf8(path), bytes, {}, 0644, false);
+    if (temporary.state != Temporary::State::Written)
+        return failed(temporary.reason);
+    if (!platform::publishFile(temporary.path, path)) {
+        const std::string reason = errno == EEXIST ? "a file of that name exists" : platform::lastErrorText();
+        platform::removeFile(temporary.path);
         return failed(reason);
     }
     return {true, {}};
