@@ -94,9 +94,11 @@ Temporary writeTemporary(const std::filesystem::path &target, std::span<const st
         return {Temporary::State::NotMade, {}, platform::lastErrorText()};
     const bool done = written(file.get(), bytes, steps) && platform::setMode(file.get(), mode)
         && (!sync || synced(file.get(), steps));
-    if (!done || !file.closeNow()) {
+    const std::string reason = done ? std::string() : platform::lastErrorText();
+    const bool closed = file.closeNow(); // closed before it is removed: Windows removes no open file
+    if (!done || !closed) {
         temporary.state = Temporary::State::Failed;
-        temporary.reason = platform::lastErrorText();
+        temporary.reason = done ? platform::lastErrorText() : reason;
         platform::removeFile(temporary.path);
     }
     return temporary;
