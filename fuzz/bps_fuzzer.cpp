@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "patch/bps_patch.h"
-#include "rom/checksum.h"
+#include "core/patch/bps_patch.h"
+#include "core/rom/checksum.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "text/keyword_list.h"
-#include "text/text_codec.h"
-#include "text/text_table.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_codec.h"
+#include "core/text/text_table.h"
 
 using namespace talvek;
 

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/generic_table.h"
-#include "text/text_table.h"
+#include "core/image/record_catalog.h"
+#include "core/tables/generic_table.h"
+#include "core/text/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     tables::TableSet set;
     try {
-        set.add(tables::parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.json"));
+        set.add(tables::parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.json"), reservedForHandWrittenKinds());
     } catch (const tables::DefinitionError &) {
         return 0;
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "history/restore_point.h"
+#include "core/history/restore_point.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

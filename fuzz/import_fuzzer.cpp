@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/json_document.h"
-#include "records/record_json.h"
-#include "sample/sample_image_builder.h"
-#include "text/text_table.h"
+#include "core/records/json_document.h"
+#include "core/image/record_json.h"
+#include "core/sample/sample_image_builder.h"
+#include "core/text/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

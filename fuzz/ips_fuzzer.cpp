@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "patch/ips_patch.h"
+#include "core/patch/ips_patch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/tile_run.h"
-#include "rom/rom_image.h"
+#include "core/graphics/tile_run.h"
+#include "core/rom/rom_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "records/image_map.h"
-#include "records/record_json.h"
-#include "rom/release_identifier.h"
-#include "rom/rom_image.h"
-#include "search/cross_references.h"
-#include "search/text_search.h"
-#include "text/keyword_list.h"
-#include "text/text_groups.h"
-#include "text/text_table.h"
+#include "core/image/image_map.h"
+#include "core/image/record_json.h"
+#include "core/rom/release_identifier.h"
+#include "core/rom/rom_image.h"
+#include "core/search/cross_references.h"
+#include "core/search/text_search.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
+#include "core/text/text_table.h"
 
 using namespace talvek;
 

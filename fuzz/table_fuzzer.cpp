@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

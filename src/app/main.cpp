@@ -2,10 +2,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include "app/application_identity.h"
-#include "app/c_rom_editor_dlg.h"
-#include "app/qt_ui_services.h"
-#include "rom/executable_path.h"
+#include "ui/app/application_identity.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/app/qt_ui_services.h"
+#include "core/platform/executable_path.h"
 
 namespace {
 

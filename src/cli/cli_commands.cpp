@@ -1,4 +1,4 @@
-#include "cli_commands.h"
+#include "cli/cli_commands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,34 +8,35 @@
 #include <iomanip>
 #include <sstream>
 
-#include "rom/data_file_locator.h"
-#include "rom/executable_path.h"
-#include "graphics/battle_palettes.h"
-#include "platform/file_lock.h"
-#include "platform/file_system.h"
-#include "platform/utf8_path.h"
-#include "graphics/png_encoder.h"
-#include "graphics/tile_run.h"
-#include "patch/bps_patch.h"
-#include "tables/generic_table.h"
-#include "patch/ips_patch.h"
-#include "rom/checksum.h"
-#include "graphics/viewer_pictures.h"
-#include "history/history_store.h"
-#include "history/recorded_save.h"
-#include "records/image_diff.h"
-#include "records/json_document.h"
-#include "records/record_json.h"
-#include "rom/nes_palette.h"
-#include "rom/release_identifier.h"
-#include "rom/rom_file.h"
-#include "rom/size_class.h"
-#include "sample/sample_image_builder.h"
-#include "search/cross_references.h"
-#include "search/text_search.h"
-#include "text/keyword_list.h"
-#include "text/number_parsing.h"
-#include "text/text_groups.h"
+#include "core/image/record_catalog.h"
+#include "core/rom/data_file_locator.h"
+#include "core/platform/executable_path.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/platform/file_lock.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
+#include "core/graphics/png_encoder.h"
+#include "core/graphics/tile_run.h"
+#include "core/patch/bps_patch.h"
+#include "core/tables/generic_table.h"
+#include "core/patch/ips_patch.h"
+#include "core/rom/checksum.h"
+#include "core/graphics/viewer_pictures.h"
+#include "core/history/history_store.h"
+#include "core/history/recorded_save.h"
+#include "core/image/image_diff.h"
+#include "core/records/json_document.h"
+#include "core/image/record_json.h"
+#include "core/rom/nes_palette.h"
+#include "core/rom/release_identifier.h"
+#include "core/rom/rom_file.h"
+#include "core/rom/size_class.h"
+#include "core/sample/sample_image_builder.h"
+#include "core/search/cross_references.h"
+#include "core/search/text_search.h"
+#include "core/text/keyword_list.h"
+#include "core/text/number_parsing.h"
+#include "core/text/text_groups.h"
 
 namespace talvek::cli {
 namespace {
@@ -224,7 +225,7 @@ tables::DefinitionSources definitionSources(const Options &options, const std::s
 
 void useDefinitions(const Options &options, const std::string &romPath)
 {
-    const tables::LoadedTables loaded = tables::loadTables(definitionSources(options, romPath));
+    const tables::LoadedTables loaded = tables::loadTables(definitionSources(options, romPath), reservedForHandWrittenKinds());
     for (const std::string &error : loaded.errors)
         std::cerr << "talvek-cli: warning: " << error << '\n';
     tables::activateTables(loaded.set);
@@ -237,7 +238,7 @@ bool checkDefinitions(const Options &options, const std::string &definitionPath,
     bool good = true;
     const auto check = [&](const std::filesystem::path &file) {
         try {
-            tables::addFile(set, file);
+            tables::addFile(set, file, reservedForHandWrittenKinds());
             const auto &added = set.files().back();
             out << utf8Of(file) << ": " << added.tables.size() << (added.tables.size() == 1 ? " table" : " tables");
             for (std::size_t k = 0; k < added.tables.size(); ++k)

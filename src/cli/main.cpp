@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli_commands.h"
-#include "platform/file_system.h"
-#include "platform/utf8_path.h"
+#include "cli/cli_commands.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
 
 int main(int argc, char **argv)
 {

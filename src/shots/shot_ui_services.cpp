@@ -1,4 +1,4 @@
-#include "shot_ui_services.h"
+#include "shots/shot_ui_services.h"
 
 #include <utility>
 
@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "graphics/c_battle_palettes.h"
-#include "graphics/c_nes_color.h"
+#include "ui/graphics/c_battle_palettes.h"
+#include "ui/graphics/c_nes_color.h"
 
 namespace talvek::shots {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <queue>
 
-#include "app/ui_services.h"
+#include "ui/common/ui_services.h"
 
 class QWidget;
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "rom/checksum.h"
+#include "core/rom/checksum.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "records/armor_json.h"
-#include "records/armor_record.h"
+#include "core/records/armor_json.h"
+#include "core/records/armor_record.h"
 #include "test_support.h"
 
 namespace talvek {

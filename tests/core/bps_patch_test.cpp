@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "patch/bps_patch.h"
-#include "rom/checksum.h"
+#include "core/patch/bps_patch.h"
+#include "core/rom/checksum.h"
 #include "test_support.h"
 
 namespace talvek {

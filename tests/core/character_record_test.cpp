@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "records/character_record.h"
+#include "core/records/character_record.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "rom/emulator_command.h"
+#include "core/session/emulator_command.h"
 #include "test_support.h"
 
 namespace talvek {

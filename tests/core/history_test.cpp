@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "history/history_store.h"
-#include "history/recorded_save.h"
-#include "rom/size_class.h"
+#include "core/history/history_store.h"
+#include "core/history/recorded_save.h"
+#include "core/rom/size_class.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -6,28 +6,25 @@
 #include <unistd.h>
 #endif
 
-#include "records/record_json.h"
-#include "rom/editor_contract.h"
-#include "rom/nes_palette.h"
-#include "rom/release_identifier.h"
-#include "rom/rom_file.h"
+#include "core/image/record_json.h"
+#include "core/rom/nes_palette.h"
+#include "core/rom/release_identifier.h"
+#include "core/rom/rom_file.h"
 #include "test_support.h"
-#include "text/keyword_list.h"
-#include "text/text_codec.h"
-#include "text/text_groups.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_codec.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 namespace {
 
-TEST(HostileInput, FilesTooSmallForTheLayoutOpenButEditorsAndExportRefuse)
+TEST(HostileInput, FilesTooSmallForTheLayoutOpenButExportRefuses)
 {
     test::TempDir dir;
     for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(0x40010 - 1)}) {
         const auto image = readRomFile(dir.write("small.nes", std::vector<std::uint8_t>(size, 0x12)));
         ASSERT_TRUE(image) << size;
         EXPECT_EQ(identifyRelease(*image)->text.rfind("Well, whatever you loaded isn't FF2.", 0), 0u) << size;
-        for (const auto &editor : kEditors)
-            EXPECT_TRUE(editorRefusal(editor.kind, *image)) << size;
         EXPECT_THROW((void)exportAllRecords(*image, test::shippedDteTable()), ImportError) << size;
     }
 }

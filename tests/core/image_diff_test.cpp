@@ -3,9 +3,9 @@
 #include <functional>
 #include <numeric>
 
-#include "records/image_diff.h"
-#include "records/monster_record.h"
-#include "records/record_json.h"
+#include "core/image/image_diff.h"
+#include "core/records/monster_record.h"
+#include "core/image/record_json.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "records/image_map.h"
-#include "records/record_json.h"
-#include "rom/read_trace.h"
+#include "core/image/image_map.h"
+#include "core/image/record_json.h"
+#include "core/rom/read_trace.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -65,8 +65,8 @@ TEST(ImageMap, NamesRegionsWithRomBaseAppliedAndClipsThemToTheImage)
     EXPECT_EQ(map.regionAt(0x30010), nullptr) << "the game's offset without RomBase is another cartridge's";
 
     EXPECT_TRUE(map.writableBy(EditorKind::Font).empty());
-    for (const auto &info : kEditors)
-        for (const MapRegion &region : map.writableBy(info.kind))
+    for (const EditorKind kind : kEditorKinds)
+        for (const MapRegion &region : map.writableBy(kind))
             EXPECT_TRUE(region.start >= 0 && region.end <= combo.size()) << region.name;
 
     const RomImage small(std::vector<std::uint8_t>(0x30020), "small.nes");

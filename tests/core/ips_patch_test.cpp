@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "patch/ips_patch.h"
+#include "core/patch/ips_patch.h"
 
 namespace talvek {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "records/json_document.h"
+#include "core/records/json_document.h"
 
 namespace talvek {
 namespace {

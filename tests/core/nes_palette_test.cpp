@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rom/nes_palette.h"
+#include "core/rom/nes_palette.h"
 #include "test_support.h"
 
 namespace talvek {

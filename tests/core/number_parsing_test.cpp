@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/number_parsing.h"
+#include "core/text/number_parsing.h"
 
 namespace talvek {
 namespace {

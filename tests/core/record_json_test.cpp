@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "records/armor_record.h"
-#include "records/character_record.h"
-#include "records/record_json.h"
+#include "core/records/armor_record.h"
+#include "core/records/character_record.h"
+#include "core/image/record_json.h"
 #include "test_support.h"
 
 namespace talvek {

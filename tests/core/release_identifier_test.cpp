@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rom/release_identifier.h"
+#include "core/rom/release_identifier.h"
 #include "test_support.h"
 
 namespace talvek {

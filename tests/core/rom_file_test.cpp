@@ -8,12 +8,12 @@
 
 #include <filesystem>
 
-#include "history/history_store.h"
-#include "history/recorded_save.h"
-#include "platform/file_system.h"
-#include "platform/utf8_path.h"
-#include "rom/nes_palette.h"
-#include "rom/rom_file.h"
+#include "core/history/history_store.h"
+#include "core/history/recorded_save.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
+#include "core/rom/nes_palette.h"
+#include "core/rom/rom_file.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "rom/rom_file.h"
-#include "rom/rom_image.h"
+#include "core/rom/rom_file.h"
+#include "core/rom/rom_image.h"
 #include "test_support.h"
 
 namespace talvek {

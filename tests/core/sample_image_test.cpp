@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "rom/release_identifier.h"
-#include "sample/sample_names.h"
+#include "core/rom/release_identifier.h"
+#include "core/sample/sample_names.h"
 #include "test_support.h"
-#include "text/text_codec.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "records/character_record.h"
-#include "records/formation_record.h"
-#include "records/monster_record.h"
-#include "records/record_json.h"
-#include "records/shop_record.h"
-#include "records/weapon_record.h"
-#include "search/cross_references.h"
-#include "search/record_names.h"
-#include "search/text_search.h"
+#include "core/records/character_record.h"
+#include "core/records/formation_record.h"
+#include "core/records/monster_record.h"
+#include "core/image/record_json.h"
+#include "core/records/shop_record.h"
+#include "core/records/weapon_record.h"
+#include "core/search/cross_references.h"
+#include "core/search/record_names.h"
+#include "core/search/text_search.h"
 #include "test_support.h"
-#include "text/text_codec.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "records/monster_record.h"
-#include "records/shared_entries.h"
-#include "records/shop_record.h"
+#include "core/records/monster_record.h"
+#include "core/records/shared_entries.h"
+#include "core/records/shop_record.h"
 #include "test_support.h"
-#include "text/text_codec.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {

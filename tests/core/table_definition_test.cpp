@@ -3,13 +3,14 @@
 #include <functional>
 #include <random>
 
-#include "platform/utf8_path.h"
-#include "records/image_diff.h"
-#include "records/image_map.h"
-#include "records/record_json.h"
-#include "rom/rom_file.h"
-#include "search/cross_references.h"
-#include "tables/generic_table.h"
+#include "core/image/record_catalog.h"
+#include "core/platform/utf8_path.h"
+#include "core/image/image_diff.h"
+#include "core/image/image_map.h"
+#include "core/image/record_json.h"
+#include "core/rom/rom_file.h"
+#include "core/search/cross_references.h"
+#include "core/tables/generic_table.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -30,13 +31,13 @@ public:
 std::shared_ptr<const TableSet> setOf(const std::string &text, const std::string &path = "test.json")
 {
     auto set = std::make_shared<TableSet>();
-    set->add(parseDefinitionFile(text, path));
+    set->add(parseDefinitionFile(text, path), reservedForHandWrittenKinds());
     return set;
 }
 
 std::shared_ptr<const TableSet> shippedSet()
 {
-    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}});
+    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
     EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     EXPECT_FALSE(loaded.set->empty());
     return loaded.set;
@@ -178,7 +179,7 @@ TEST(TableDefinitions, RefusesWhatItCannotUseNamingTheFileAndThePlace)
     const auto refusal = [](const TableSet &set, const std::string &text) {
         TableSet copy = set;
         try {
-            copy.add(parseDefinitionFile(text, "user.json"));
+            copy.add(parseDefinitionFile(text, "user.json"), reservedForHandWrittenKinds());
         } catch (const DefinitionError &error) {
             EXPECT_EQ(copy.files().size(), set.files().size()) << "a refused file adds nothing";
             return std::string(error.what());
@@ -215,7 +216,7 @@ TEST(TableDefinitions, HostileFilesAreLeftOutAndTheOthersLoad)
         many += std::string(t ? "," : "") + R"({"key": "t)" + std::to_string(t) + R"(", "title": "T", "offset": )"
             + std::to_string(0x100 + t) + R"(, "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]})";
     dir.writeText("user/many.json", many + "]}");
-    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", {}});
+    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", {}}, reservedForHandWrittenKinds());
     ASSERT_EQ(loaded.errors.size(), 3u);
     EXPECT_NE(loaded.errors[0].find("deep.json: not a usable JSON document (nested deeper than 256 levels"), std::string::npos) << loaded.errors[0];
     EXPECT_NE(loaded.errors[1].find("huge.json: not a usable JSON document (number overflow"), std::string::npos) << loaded.errors[1];
@@ -224,7 +225,7 @@ TEST(TableDefinitions, HostileFilesAreLeftOutAndTheOthersLoad)
 
     // At the most a file may declare, it loads, and every table is found by its key.
     auto set = std::make_shared<TableSet>();
-    set->add(parseDefinitionFile(many.substr(0, many.rfind(",{")) + "]}", "many.json"));
+    set->add(parseDefinitionFile(many.substr(0, many.rfind(",{")) + "]}", "many.json"), reservedForHandWrittenKinds());
     EXPECT_EQ(set->tables().size(), kMaxTablesPerFile);
     EXPECT_NE(set->table("t999"), nullptr);
 }
@@ -316,7 +317,7 @@ TEST(TableDefinitions, AFileBesideTheRomAddsTablesAndCannotReplaceShippedOnes)
     std::filesystem::create_directories(dir.path() / "user");
     dir.writeText("user/bad.json", R"({"format": "talvek-tables/1", "tables": [
         {"key": "treasures", "title": "Mine", "offset": "0x100", "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]}]})");
-    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", rom});
+    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", rom}, reservedForHandWrittenKinds());
     ASSERT_EQ(loaded.errors.size(), 1u);
     EXPECT_NE(loaded.errors[0].find("bad.json: table \"treasures\": replaces the table of "), std::string::npos);
     EXPECT_NE(loaded.errors[0].find("(the file is left out)"), std::string::npos);

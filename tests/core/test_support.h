@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8_path.h"
-#include "records/image_map.h"
-#include "rom/rom_image.h"
-#include "sample/sample_image_builder.h"
-#include "text/keyword_list.h"
-#include "text/text_groups.h"
-#include "text/text_table.h"
+#include "core/platform/utf8_path.h"
+#include "core/image/image_map.h"
+#include "core/rom/rom_image.h"
+#include "core/sample/sample_image_builder.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
+#include "core/text/text_table.h"
 
 namespace talvek::test {
 

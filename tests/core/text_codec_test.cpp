@@ -2,10 +2,10 @@
 
 #include <random>
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 #include "test_support.h"
-#include "text/keyword_list.h"
-#include "text/text_codec.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {

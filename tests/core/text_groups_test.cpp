@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 #include "test_support.h"
-#include "text/keyword_list.h"
-#include "text/text_codec.h"
-#include "text/text_groups.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_codec.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 namespace {

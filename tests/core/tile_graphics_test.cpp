@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "graphics/battle_palettes.h"
-#include "graphics/picker_geometry.h"
-#include "graphics/tile_canvas.h"
-#include "graphics/viewer_pictures.h"
-#include "rom/rom_image.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/graphics/picker_geometry.h"
+#include "core/graphics/tile_canvas.h"
+#include "core/graphics/viewer_pictures.h"
+#include "core/rom/rom_image.h"
 #include "test_support.h"
 
 namespace talvek {

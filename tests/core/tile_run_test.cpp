@@ -5,9 +5,9 @@
 #include <spng.h>
 #include <zlib.h>
 
-#include "graphics/tile_run.h"
-#include "graphics/viewer_pictures.h"
-#include "rom/rom_image.h"
+#include "core/graphics/tile_run.h"
+#include "core/graphics/viewer_pictures.h"
+#include "core/rom/rom_image.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "graphics/swatch_geometry.h"
-#include "records/added_effect.h"
-#include "records/formation_record.h"
-#include "records/ai_list.h"
-#include "records/spell_record.h"
-#include "records/weapon_record.h"
+#include "core/graphics/swatch_geometry.h"
+#include "core/records/added_effect.h"
+#include "core/records/formation_record.h"
+#include "core/records/ai_list.h"
+#include "core/records/spell_record.h"
+#include "core/records/weapon_record.h"
 #include "test_support.h"
 
 namespace talvek {

@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "editor_fixture.h"
-#include "editors/c_armor.h"
+#include "ui/editors/c_armor.h"
 
 namespace talvek {
 namespace {

@@ -1,24 +1,25 @@
-#include "app/c_about.h"
-#include "app/c_emulator_dlg.h"
-#include "app/c_find_dlg.h"
-#include "app/c_history_dlg.h"
+#include "core/image/record_catalog.h"
+#include "ui/app/c_about.h"
+#include "ui/app/c_emulator_dlg.h"
+#include "ui/app/c_find_dlg.h"
+#include "ui/app/c_history_dlg.h"
 #include "editor_fixture.h"
-#include "editors/c_table_editor.h"
-#include "graphics/c_battle_palettes.h"
-#include "graphics/c_font_dlg.h"
-#include "graphics/c_graphic.h"
-#include "graphics/c_nes_color.h"
-#include "graphics/c_tile_browser.h"
-#include "graphics/viewer_pictures.h"
+#include "ui/editors/c_table_editor.h"
+#include "ui/graphics/c_battle_palettes.h"
+#include "ui/graphics/c_font_dlg.h"
+#include "ui/graphics/c_graphic.h"
+#include "ui/graphics/c_nes_color.h"
+#include "ui/graphics/c_tile_browser.h"
+#include "core/graphics/viewer_pictures.h"
 #include "main_window_fixture.h"
-#include "editors/c_armor.h"
-#include "editors/c_character.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "editors/c_spell.h"
-#include "editors/c_weapon.h"
-#include "text/c_text.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_spell.h"
+#include "ui/editors/c_weapon.h"
+#include "ui/text/c_text.h"
 
 namespace talvek {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(DialogSizeTest, EveryOtherWindowFitsToo)
     expectFitsAsItIs(history);
     CAbout about(262160);
     expectFitsAsItIs(about);
-    const auto loaded = tables::loadTables({{TALVEK_DATA_DIR}, std::nullopt, {}});
+    const auto loaded = tables::loadTables({{TALVEK_DATA_DIR}, std::nullopt, {}}, reservedForHandWrittenKinds());
     CTableEditor tables(context(), loaded.set);
     for (int t = 0; t < static_cast<int>(loaded.set->tables().size()); ++t) {
         tables.selectTable(t);

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/editor_context.h"
-#include "graphics/color_swatches_view.h"
-#include "rom/rom_file.h"
+#include "ui/common/editor_context.h"
+#include "ui/graphics/color_swatches_view.h"
+#include "core/rom/rom_file.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 

@@ -8,8 +8,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/c_emulator_dlg.h"
-#include "app/c_rom_editor_dlg.h"
+#include "ui/app/c_emulator_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 

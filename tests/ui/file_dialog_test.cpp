@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "app/qt_ui_services.h"
+#include "ui/app/qt_ui_services.h"
 #include "test_support.h"
 
 namespace talvek {

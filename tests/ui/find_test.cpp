@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "app/c_find_dlg.h"
-#include "app/c_rom_editor_dlg.h"
-#include "app/editor_context.h"
-#include "records/shop_record.h"
-#include "records/weapon_record.h"
+#include "ui/app/c_find_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/common/editor_context.h"
+#include "core/records/shop_record.h"
+#include "core/records/weapon_record.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 

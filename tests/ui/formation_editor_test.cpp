@@ -1,9 +1,9 @@
 #include <QLabel>
 
 #include "editor_fixture.h"
-#include "editors/c_formation.h"
-#include "graphics/color_swatches_view.h"
-#include "text/taglines.h"
+#include "ui/editors/c_formation.h"
+#include "ui/graphics/color_swatches_view.h"
+#include "core/text/taglines.h"
 
 namespace talvek {
 namespace {

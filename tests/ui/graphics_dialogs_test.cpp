@@ -2,16 +2,16 @@
 #include <QLabel>
 
 #include "editor_fixture.h"
-#include "graphics/c_battle_palettes.h"
-#include "graphics/c_font_dlg.h"
-#include "graphics/c_graphic.h"
-#include "graphics/c_nes_color.h"
-#include "graphics/canvas_image.h"
-#include "graphics/nes_color_picker_view.h"
-#include "graphics/battle_palette_view.h"
-#include "graphics/png_encoder.h"
-#include "graphics/tile_canvas_view.h"
-#include "graphics/viewer_pictures.h"
+#include "ui/graphics/c_battle_palettes.h"
+#include "ui/graphics/c_font_dlg.h"
+#include "ui/graphics/c_graphic.h"
+#include "ui/graphics/c_nes_color.h"
+#include "ui/graphics/canvas_image.h"
+#include "ui/graphics/nes_color_picker_view.h"
+#include "ui/graphics/battle_palette_view.h"
+#include "core/graphics/png_encoder.h"
+#include "ui/graphics/tile_canvas_view.h"
+#include "core/graphics/viewer_pictures.h"
 
 namespace talvek {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/c_history_dlg.h"
-#include "app/c_rom_editor_dlg.h"
-#include "editors/c_armor.h"
-#include "history/history_store.h"
+#include "ui/app/c_history_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/editors/c_armor.h"
+#include "core/history/history_store.h"
 #include "editor_fixture.h"
 
 namespace talvek {

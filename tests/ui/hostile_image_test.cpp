@@ -1,15 +1,15 @@
 #include <random>
 
 #include "editor_fixture.h"
-#include "editors/c_armor.h"
-#include "editors/c_character.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "editors/c_spell.h"
-#include "editors/c_weapon.h"
-#include "graphics/c_font_dlg.h"
-#include "text/c_text.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_spell.h"
+#include "ui/editors/c_weapon.h"
+#include "ui/graphics/c_font_dlg.h"
+#include "ui/text/c_text.h"
 
 namespace talvek {
 namespace {

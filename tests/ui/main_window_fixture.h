@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "app/c_rom_editor_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
 #include "editor_fixture.h"
 
 namespace talvek::test {

@@ -12,9 +12,9 @@
 
 #include <filesystem>
 
-#include "app/application_identity.h"
-#include "app/c_about.h"
-#include "app/c_rom_editor_dlg.h"
+#include "ui/app/application_identity.h"
+#include "ui/app/c_about.h"
+#include "ui/app/c_rom_editor_dlg.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 

@@ -18,9 +18,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/c_rom_editor_dlg.h"
-#include "graphics/color_swatches_view.h"
-#include "records/image_map.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/graphics/color_swatches_view.h"
+#include "core/image/image_map.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 

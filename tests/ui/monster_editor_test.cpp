@@ -1,7 +1,7 @@
 #include <QLabel>
 
 #include "editor_fixture.h"
-#include "editors/c_monster.h"
+#include "ui/editors/c_monster.h"
 
 namespace talvek {
 namespace {

@@ -2,9 +2,9 @@
 #include <QStyle>
 
 #include "editor_fixture.h"
-#include "editors/c_character.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
 
 namespace talvek {
 namespace {

@@ -3,13 +3,13 @@
 #include <QRegularExpressionValidator>
 
 #include "editor_fixture.h"
-#include "editors/c_armor.h"
-#include "editors/c_character.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "editors/c_spell.h"
-#include "editors/c_weapon.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_spell.h"
+#include "ui/editors/c_weapon.h"
 
 namespace talvek {
 namespace {

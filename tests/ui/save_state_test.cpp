@@ -4,20 +4,20 @@
 #include <QMimeData>
 #include <QSettings>
 
-#include "app/c_rom_editor_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
 #include "main_window_fixture.h"
-#include "editors/c_armor.h"
-#include "editors/c_character.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "editors/c_spell.h"
-#include "editors/c_weapon.h"
-#include "text/c_text.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_spell.h"
+#include "ui/editors/c_weapon.h"
+#include "ui/text/c_text.h"
 
 #include <QLabel>
 #include <QRegularExpression>
-#include "history/history_store.h"
+#include "core/history/history_store.h"
 
 namespace talvek {
 namespace {

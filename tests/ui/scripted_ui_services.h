@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "app/ui_services.h"
+#include "ui/common/ui_services.h"
 
 namespace talvek::test {
 

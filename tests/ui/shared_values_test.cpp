@@ -2,10 +2,10 @@
 #include <QLabel>
 
 #include "editor_fixture.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "records/monster_record.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "core/records/monster_record.h"
 
 // A value many records share says how many share it, counted on the choices on screen, and every
 // "Index N" entry shows the value behind it.

@@ -1,5 +1,5 @@
 #include "editor_fixture.h"
-#include "editors/c_shop.h"
+#include "ui/editors/c_shop.h"
 
 namespace talvek {
 namespace {

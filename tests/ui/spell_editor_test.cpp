@@ -2,8 +2,8 @@
 #include <QLabel>
 
 #include "editor_fixture.h"
-#include "editors/c_spell.h"
-#include "graphics/color_swatches_view.h"
+#include "ui/editors/c_spell.h"
+#include "ui/graphics/color_swatches_view.h"
 
 namespace talvek {
 namespace {

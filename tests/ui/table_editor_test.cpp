@@ -5,13 +5,14 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "editors/c_table_editor.h"
-#include "records/weapon_record.h"
-#include "search/cross_references.h"
+#include "core/image/record_catalog.h"
+#include "ui/editors/c_table_editor.h"
+#include "core/records/weapon_record.h"
+#include "core/search/cross_references.h"
 #include "main_window_fixture.h"
-#include "platform/utf8_path.h"
-#include "tables/generic_table.h"
-#include "text/text_codec.h"
+#include "core/platform/utf8_path.h"
+#include "core/tables/generic_table.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {
@@ -25,7 +26,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         openSample();
-        const auto loaded = tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}});
+        const auto loaded = tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
         ASSERT_TRUE(loaded.errors.empty());
         shipped = loaded.set;
     }
@@ -186,7 +187,8 @@ TEST_F(TableEditorTest, ListsBitsAndPointersBuildTheirControls)
           {"name": "status", "label": "Status", "at": 1, "flags": "ailments"},
           {"name": "fixed", "label": "Fixed", "at": 2, "readonly": true},
           {"name": "title", "label": "Title", "at": 3, "type": "u16", "pointer": {"bank": "0x20010"}, "text": true},
-          {"name": "level", "label": "Level", "at": 5, "shown": 1}]}]})", "own.json"));
+          {"name": "level", "label": "Level", "at": 5, "shown": 1}]}]})", "own.json"),
+             reservedForHandWrittenKinds());
     image.bytes()[0x100] = 1;
     image.bytes()[0x101] = 0x05;
     const auto namePointer = readTextPointer(image, 0x28212, 0); // item 1's name, the Items group's entry 0

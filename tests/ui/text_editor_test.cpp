@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "editor_fixture.h"
-#include "text/c_text.h"
-#include "text/text_codec.h"
+#include "ui/text/c_text.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {

@@ -3,8 +3,8 @@
 #include <QSpinBox>
 #include <QWheelEvent>
 
-#include "graphics/c_tile_browser.h"
-#include "graphics/tile_browser_view.h"
+#include "ui/graphics/c_tile_browser.h"
+#include "ui/graphics/tile_browser_view.h"
 #include "main_window_fixture.h"
 
 namespace talvek {

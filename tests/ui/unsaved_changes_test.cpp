@@ -6,17 +6,18 @@
 #include <memory>
 
 #include "editor_fixture.h"
-#include "editors/c_armor.h"
-#include "editors/c_character.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "editors/c_spell.h"
-#include "editors/c_table_editor.h"
-#include "editors/c_weapon.h"
-#include "platform/utf8_path.h"
-#include "tables/generic_table.h"
-#include "text/c_text.h"
+#include "core/image/record_catalog.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_spell.h"
+#include "ui/editors/c_table_editor.h"
+#include "ui/editors/c_weapon.h"
+#include "core/platform/utf8_path.h"
+#include "core/tables/generic_table.h"
+#include "ui/text/c_text.h"
 
 namespace talvek {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(UnsavedChangesTest, ASaveThatFailsKeepsTheValuesInTheImage)
 TEST_F(UnsavedChangesTest, TheTableEditorAsksForRecordsTablesAndGridCells)
 {
     openSample();
-    const auto loaded = tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}});
+    const auto loaded = tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
     CTableEditor editor(context(), loaded.set);
     editor.show();
     auto *tables = find<QListWidget>(editor, "tableList");

@@ -4,12 +4,12 @@
 #include <QMimeData>
 #include <QSettings>
 
-#include "app/c_rom_editor_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
 #include "main_window_fixture.h"
-#include "editors/c_armor.h"
-#include "patch/bps_patch.h"
-#include "patch/ips_patch.h"
-#include "rom/checksum.h"
+#include "ui/editors/c_armor.h"
+#include "core/patch/bps_patch.h"
+#include "core/patch/ips_patch.h"
+#include "core/rom/checksum.h"
 
 #include <QLabel>
 #include <cstdio>

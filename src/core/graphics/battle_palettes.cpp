@@ -1,6 +1,6 @@
-#include "battle_palettes.h"
+#include "core/graphics/battle_palettes.h"
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "picker_geometry.h"
+#include "core/graphics/picker_geometry.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "png_codec.h"
+#include "core/graphics/png_codec.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/nes_palette.h"
+#include "core/rom/nes_palette.h"
 
 namespace talvek {
 

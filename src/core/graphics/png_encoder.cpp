@@ -1,8 +1,8 @@
-#include "png_encoder.h"
+#include "core/graphics/png_encoder.h"
 
-#include "png_codec.h"
-#include "rom/nes_palette.h"
-#include "tile_canvas.h"
+#include "core/graphics/png_codec.h"
+#include "core/rom/nes_palette.h"
+#include "core/graphics/tile_canvas.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "swatch_geometry.h"
+#include "core/graphics/swatch_geometry.h"
 
 namespace talvek {
 

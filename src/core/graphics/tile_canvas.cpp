@@ -1,6 +1,6 @@
-#include "tile_canvas.h"
+#include "core/graphics/tile_canvas.h"
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

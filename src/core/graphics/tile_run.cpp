@@ -1,12 +1,12 @@
-#include "tile_run.h"
+#include "core/graphics/tile_run.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
-#include "battle_palettes.h"
-#include "rom/rom_image.h"
-#include "tile_canvas.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/rom/rom_image.h"
+#include "core/graphics/tile_canvas.h"
 
 namespace talvek {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "png_codec.h"
-#include "rom/nes_palette.h"
+#include "core/graphics/png_codec.h"
+#include "core/rom/nes_palette.h"
 
 namespace talvek {
 

@@ -1,7 +1,7 @@
-#include "viewer_pictures.h"
+#include "core/graphics/viewer_pictures.h"
 
-#include "battle_palettes.h"
-#include "rom/rom_image.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tile_canvas.h"
-#include "tile_run.h"
+#include "core/graphics/tile_canvas.h"
+#include "core/graphics/tile_run.h"
 
 namespace talvek {
 

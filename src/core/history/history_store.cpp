@@ -1,4 +1,4 @@
-#include "history_store.h"
+#include "core/history/history_store.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_system.h"
-#include "platform/utf8_path.h"
-#include "rom/rom_file.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
+#include "core/rom/rom_file.h"
 
 namespace talvek {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "restore_point.h"
+#include "core/history/restore_point.h"
 
 namespace talvek {
 

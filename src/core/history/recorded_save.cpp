@@ -1,11 +1,11 @@
-#include "recorded_save.h"
+#include "core/history/recorded_save.h"
 
 #include <algorithm>
 #include <ctime>
 
-#include "history_store.h"
-#include "platform/file_lock.h"
-#include "rom/rom_file.h"
+#include "core/history/history_store.h"
+#include "core/platform/file_lock.h"
+#include "core/rom/rom_file.h"
 
 namespace talvek {
 namespace {

@@ -1,11 +1,11 @@
-#include "restore_point.h"
+#include "core/history/restore_point.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "rom/checksum.h"
-#include "rom/size_class.h"
+#include "core/rom/checksum.h"
+#include "core/rom/size_class.h"
 
 namespace talvek {
 namespace {

@@ -1,4 +1,4 @@
-#include "bps_patch.h"
+#include "core/patch/bps_patch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "rom/checksum.h"
-#include "rom/size_class.h"
+#include "core/rom/checksum.h"
+#include "core/rom/size_class.h"
 
 namespace talvek::bps {
 namespace {

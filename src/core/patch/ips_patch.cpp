@@ -1,4 +1,4 @@
-#include "ips_patch.h"
+#include "core/patch/ips_patch.h"
 
 #include <algorithm>
 #include <string>

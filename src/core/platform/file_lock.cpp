@@ -1,6 +1,6 @@
-#include "file_lock.h"
+#include "core/platform/file_lock.h"
 
-#include "utf8_path.h"
+#include "core/platform/utf8_path.h"
 
 #ifdef _WIN32
 #include <cwchar>

@@ -1,4 +1,4 @@
-#include "file_system.h"
+#include "core/platform/file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "utf8_path.h"
+#include "core/platform/utf8_path.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "added_effect.h"
+#include "core/records/added_effect.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "ai_list.h"
+#include "core/records/ai_list.h"
 
-#include "record_fields.h"
-#include "rom/read_trace.h"
-#include "text/text_codec.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::ai_list {
 

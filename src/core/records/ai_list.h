@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "id_list.h"
-#include "record_fields.h"
-#include "rom/rom_image.h"
+#include "core/records/id_list.h"
+#include "core/records/record_fields.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 class TextTable;

@@ -1,10 +1,10 @@
-#include "armor_json.h"
+#include "core/records/armor_json.h"
 
-#include "armor_record.h"
-#include "element_bits.h"
-#include "record_fields.h"
-#include "rom/read_trace.h"
-#include "text/text_codec.h"
+#include "core/records/armor_record.h"
+#include "core/records/element_bits.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::armor {
 

@@ -1,6 +1,6 @@
-#include "armor_record.h"
+#include "core/records/armor_record.h"
 
-#include "record_fields.h"
+#include "core/records/record_fields.h"
 
 namespace talvek::armor {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "id_list.h"
-#include "rom/rom_image.h"
+#include "core/records/id_list.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek::armor {
 

@@ -1,9 +1,9 @@
-#include "character_json.h"
+#include "core/records/character_json.h"
 
-#include "character_record.h"
-#include "record_fields.h"
-#include "rom/read_trace.h"
-#include "text/text_codec.h"
+#include "core/records/character_record.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::character {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "json_support.h"
-#include "rom/rom_image.h"
-#include "text/text_table.h"
+#include "core/records/json_support.h"
+#include "core/rom/rom_image.h"
+#include "core/text/text_table.h"
 
 namespace talvek::character {
 

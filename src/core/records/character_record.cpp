@@ -1,7 +1,7 @@
-#include "character_record.h"
+#include "core/records/character_record.h"
 
-#include "record_fields.h"
-#include "text/text_codec.h"
+#include "core/records/record_fields.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::character {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "id_list.h"
-#include "record_fields.h"
-#include "rom/rom_image.h"
+#include "core/records/id_list.h"
+#include "core/records/record_fields.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 class TextTable;

@@ -1,4 +1,4 @@
-#include "element_bits.h"
+#include "core/records/element_bits.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "formation_record.h"
+#include "core/records/formation_record.h"
 
-#include "record_fields.h"
+#include "core/records/record_fields.h"
 
 namespace talvek::formation {
 

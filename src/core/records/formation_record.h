@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek::formation {
 

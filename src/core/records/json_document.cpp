@@ -1,4 +1,4 @@
-#include "json_document.h"
+#include "core/records/json_document.h"
 
 #include <set>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "json_support.h"
+#include "core/records/json_support.h"
 
 namespace talvek::json_support {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "id_list.h"
+#include "core/records/id_list.h"
 
 namespace talvek {
 

@@ -1,12 +1,12 @@
-#include "monster_json.h"
+#include "core/records/monster_json.h"
 
 #include <set>
 
-#include "element_bits.h"
-#include "monster_record.h"
-#include "race_bits.h"
-#include "record_fields.h"
-#include "rom/read_trace.h"
+#include "core/records/element_bits.h"
+#include "core/records/monster_record.h"
+#include "core/records/race_bits.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
 
 namespace talvek::monster {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "rom/rom_image.h"
-#include "text/number_parsing.h"
+#include "core/rom/rom_image.h"
+#include "core/text/number_parsing.h"
 
 namespace talvek {
 

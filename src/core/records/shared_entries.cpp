@@ -1,12 +1,12 @@
-#include "shared_entries.h"
+#include "core/records/shared_entries.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "formation_record.h"
-#include "monster_record.h"
-#include "shop_record.h"
-#include "text/text_codec.h"
+#include "core/records/formation_record.h"
+#include "core/records/monster_record.h"
+#include "core/records/shop_record.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 

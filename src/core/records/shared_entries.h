@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -1,13 +1,13 @@
-#include "shop_formation_json.h"
+#include "core/records/shop_formation_json.h"
 
 #include <set>
 
-#include "formation_record.h"
-#include "monster_record.h"
-#include "record_fields.h"
-#include "rom/read_trace.h"
-#include "shop_record.h"
-#include "text/text_codec.h"
+#include "core/records/formation_record.h"
+#include "core/records/monster_record.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
+#include "core/records/shop_record.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::shop {
 

@@ -1,6 +1,6 @@
-#include "shop_record.h"
+#include "core/records/shop_record.h"
 
-#include "record_fields.h"
+#include "core/records/record_fields.h"
 
 namespace talvek::shop {
 

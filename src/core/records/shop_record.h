@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "record_fields.h"
-#include "rom/rom_image.h"
+#include "core/records/record_fields.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek::shop {
 

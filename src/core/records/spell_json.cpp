@@ -1,11 +1,11 @@
-#include "spell_json.h"
+#include "core/records/spell_json.h"
 
-#include "ai_list.h"
-#include "element_bits.h"
-#include "graphics/battle_palettes.h"
-#include "record_fields.h"
-#include "rom/read_trace.h"
-#include "spell_record.h"
+#include "core/records/ai_list.h"
+#include "core/records/element_bits.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
+#include "core/records/spell_record.h"
 
 namespace talvek::spell {
 

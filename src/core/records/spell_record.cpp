@@ -1,7 +1,7 @@
-#include "spell_record.h"
+#include "core/records/spell_record.h"
 
-#include "added_effect.h"
-#include "record_fields.h"
+#include "core/records/added_effect.h"
+#include "core/records/record_fields.h"
 
 namespace talvek::spell {
 

@@ -1,10 +1,10 @@
-#include "weapon_json.h"
+#include "core/records/weapon_json.h"
 
-#include "element_bits.h"
-#include "race_bits.h"
-#include "record_fields.h"
-#include "rom/read_trace.h"
-#include "weapon_record.h"
+#include "core/records/element_bits.h"
+#include "core/records/race_bits.h"
+#include "core/records/record_fields.h"
+#include "core/rom/read_trace.h"
+#include "core/records/weapon_record.h"
 
 namespace talvek::weapon {
 

@@ -1,8 +1,8 @@
-#include "weapon_record.h"
+#include "core/records/weapon_record.h"
 
-#include "ai_list.h"
-#include "record_fields.h"
-#include "text/text_codec.h"
+#include "core/records/ai_list.h"
+#include "core/records/record_fields.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::weapon {
 

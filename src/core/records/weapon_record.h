@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "added_effect.h"
-#include "ai_list.h"
-#include "record_fields.h"
-#include "rom/rom_image.h"
+#include "core/records/added_effect.h"
+#include "core/records/ai_list.h"
+#include "core/records/record_fields.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 class TextTable;

@@ -1,4 +1,4 @@
-#include "checksum.h"
+#include "core/rom/checksum.h"
 
 #include <algorithm>
 

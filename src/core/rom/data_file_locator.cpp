@@ -1,4 +1,4 @@
-#include "data_file_locator.h"
+#include "core/rom/data_file_locator.h"
 
 namespace talvek {
 

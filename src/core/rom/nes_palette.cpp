@@ -1,6 +1,6 @@
-#include "nes_palette.h"
+#include "core/rom/nes_palette.h"
 
-#include "platform/file_system.h"
+#include "core/platform/file_system.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "read_trace.h"
+#include "core/rom/read_trace.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "release_identifier.h"
+#include "core/rom/release_identifier.h"
 
 namespace talvek {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "release_signatures.h"
-#include "rom_image.h"
+#include "core/rom/release_signatures.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "release_signatures.h"
+#include "core/rom/release_signatures.h"
 
 namespace talvek {
 

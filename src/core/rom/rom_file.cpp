@@ -1,10 +1,10 @@
-#include "rom_file.h"
+#include "core/rom/rom_file.h"
 
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/file_system.h"
-#include "platform/utf8_path.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
 
 namespace talvek {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "rom_image.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -1,6 +1,6 @@
-#include "rom_image.h"
+#include "core/rom/rom_image.h"
 
-#include "read_trace.h"
+#include "core/rom/read_trace.h"
 
 #include <algorithm>
 #include <cstring>

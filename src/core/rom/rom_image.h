@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "size_class.h"
+#include "core/rom/size_class.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "size_class.h"
+#include "core/rom/size_class.h"
 
 namespace talvek {
 

@@ -1,27 +1,27 @@
-#include "sample_image_builder.h"
+#include "core/sample/sample_image_builder.h"
 
 #include <array>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "graphics/battle_palettes.h"
-#include "graphics/viewer_pictures.h"
-#include "records/ai_list.h"
-#include "records/armor_record.h"
-#include "records/formation_record.h"
-#include "records/monster_record.h"
-#include "records/shop_record.h"
-#include "records/spell_record.h"
-#include "records/weapon_record.h"
-#include "records/character_record.h"
-#include "rom/rom_image.h"
-#include "rom/size_class.h"
-#include "sample_font.h"
-#include "sample_names.h"
-#include "sample_text_area.h"
-#include "text/keyword_list.h"
-#include "text/text_codec.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/graphics/viewer_pictures.h"
+#include "core/records/ai_list.h"
+#include "core/records/armor_record.h"
+#include "core/records/formation_record.h"
+#include "core/records/monster_record.h"
+#include "core/records/shop_record.h"
+#include "core/records/spell_record.h"
+#include "core/records/weapon_record.h"
+#include "core/records/character_record.h"
+#include "core/rom/rom_image.h"
+#include "core/rom/size_class.h"
+#include "core/sample/sample_font.h"
+#include "core/sample/sample_names.h"
+#include "core/sample/sample_text_area.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rom/release_signatures.h"
-#include "text/text_table.h"
+#include "core/rom/release_signatures.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 

@@ -1,8 +1,8 @@
-#include "sample_text_area.h"
+#include "core/sample/sample_text_area.h"
 
 #include <stdexcept>
 
-#include "text/text_codec.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_table.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 

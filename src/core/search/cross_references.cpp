@@ -1,11 +1,11 @@
-#include "cross_references.h"
+#include "core/search/cross_references.h"
 
-#include "record_names.h"
-#include "records/character_record.h"
-#include "records/formation_record.h"
-#include "records/shop_record.h"
-#include "records/weapon_record.h"
-#include "tables/generic_table.h"
+#include "core/search/record_names.h"
+#include "core/records/character_record.h"
+#include "core/records/formation_record.h"
+#include "core/records/shop_record.h"
+#include "core/records/weapon_record.h"
+#include "core/tables/generic_table.h"
 
 namespace talvek {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "place.h"
-#include "records/ai_list.h"
-#include "records/monster_record.h"
+#include "core/search/place.h"
+#include "core/records/ai_list.h"
+#include "core/records/monster_record.h"
 
 namespace talvek {
 

@@ -1,9 +1,8 @@
-#include "editor_target.h"
+#include "core/search/editor_target.h"
 
 #include <array>
 #include <string_view>
 
-#include "text/text_groups.h"
 
 namespace talvek {
 
@@ -44,17 +43,6 @@ std::optional<EditorTarget> editorTargetOf(const Place &place)
         return EditorTarget{k.editor, place.index, 0, place.kind == "ai_list"};
     }
     return std::nullopt;
-}
-
-std::string whereOf(const Place &place)
-{
-    if (place.isText())
-        return "Text Editor, " + std::string(kTextGroups.at(static_cast<std::size_t>(place.index)).name) + " "
-            + std::to_string(place.entry);
-    const auto target = editorTargetOf(place);
-    if (!target || !place.usersKind.empty()) // a shared entry is known by its own kind
-        return describePlace(place);
-    return std::string(editorInfo(target->kind).caption) + " " + std::to_string(place.index);
 }
 
 } // namespace talvek

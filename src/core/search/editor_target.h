@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "place.h"
-#include "rom/editor_contract.h"
+#include "core/search/place.h"
+#include "core/image/editor_kind.h"
 
 namespace talvek {
 
@@ -21,8 +21,5 @@ struct EditorTarget {
 // The editor of a place: a shared entry opens at the first record that uses it (a spoils set at its first
 // monster, a monster set at its first formation); nothing when no record uses it or no editor shows it.
 [[nodiscard]] std::optional<EditorTarget> editorTargetOf(const Place &place);
-
-// Where a place is, for a person: "Weapon Editor 1" or "Text Editor, Weapons 0".
-[[nodiscard]] std::string whereOf(const Place &place);
 
 } // namespace talvek

@@ -1,10 +1,10 @@
-#include "place.h"
+#include "core/search/place.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "records/json_support.h"
-#include "tables/generic_table.h"
+#include "core/records/json_support.h"
+#include "core/tables/generic_table.h"
 
 namespace talvek {
 

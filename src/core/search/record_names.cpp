@@ -1,13 +1,13 @@
-#include "record_names.h"
+#include "core/search/record_names.h"
 
-#include "records/ai_list.h"
-#include "records/armor_json.h"
-#include "records/armor_record.h"
-#include "records/character_record.h"
-#include "records/monster_record.h"
-#include "records/shop_record.h"
-#include "records/spell_record.h"
-#include "records/weapon_record.h"
+#include "core/records/ai_list.h"
+#include "core/records/armor_json.h"
+#include "core/records/armor_record.h"
+#include "core/records/character_record.h"
+#include "core/records/monster_record.h"
+#include "core/records/shop_record.h"
+#include "core/records/spell_record.h"
+#include "core/records/weapon_record.h"
 
 namespace talvek {
 

@@ -1,12 +1,12 @@
-#include "text_search.h"
+#include "core/search/text_search.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "record_names.h"
-#include "rom/rom_image.h"
-#include "text/keyword_list.h"
-#include "text/text_groups.h"
+#include "core/search/record_names.h"
+#include "core/rom/rom_image.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "place.h"
+#include "core/search/place.h"
 
 namespace talvek {
 

@@ -1,13 +1,13 @@
-#include "generic_table.h"
+#include "core/tables/generic_table.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <vector>
 
-#include "records/monster_record.h"
-#include "rom/read_trace.h"
-#include "text/text_codec.h"
+#include "core/records/monster_record.h"
+#include "core/rom/read_trace.h"
+#include "core/text/text_codec.h"
 
 namespace talvek::tables {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "records/json_support.h"
-#include "rom/rom_image.h"
-#include "table_set.h"
-#include "text/text_table.h"
+#include "core/records/json_support.h"
+#include "core/rom/rom_image.h"
+#include "core/tables/table_set.h"
+#include "core/text/text_table.h"
 
 namespace talvek::tables {
 

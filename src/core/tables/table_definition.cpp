@@ -1,4 +1,4 @@
-#include "table_definition.h"
+#include "core/tables/table_definition.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "records/json_document.h"
+#include "core/records/json_document.h"
 
 namespace talvek::tables {
 

@@ -1,14 +1,12 @@
-#include "table_set.h"
+#include "core/tables/table_set.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
 
-#include "platform/file_system.h"
-#include "platform/utf8_path.h"
-#include "records/image_map.h"
-#include "records/record_json.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
 
 namespace talvek::tables {
 
@@ -25,26 +23,9 @@ std::string hex(std::int64_t value)
 
 } // namespace
 
-const std::vector<HandWrittenRegion> &handWrittenRegions()
+bool Reserved::holdsKey(std::string_view key) const
 {
-    static const std::vector<HandWrittenRegion> regions = [] {
-        std::vector<HandWrittenRegion> found;
-        const RomImage blank(std::vector<std::uint8_t>(static_cast<std::size_t>(kLayoutEnd)), "layout.nes");
-        const ImageMap map(blank);
-        for (const MapRegion &region : map.regions())
-            if (region.type == MapRegion::Type::Table && (region.kind == "text" || isHandWrittenKey(region.kind)))
-                found.push_back({region.kind, region.name, region.start, region.end});
-        return found;
-    }();
-    return regions;
-}
-
-bool isHandWrittenKey(std::string_view key)
-{
-    for (const ExportGroup &group : handWrittenExportGroups())
-        if (std::find(group.keys.begin(), group.keys.end(), key) != group.keys.end())
-            return true;
-    return false;
+    return std::ranges::find(keys, key) != keys.end();
 }
 
 std::vector<const TableDefinition *> TableSet::tables() const
@@ -72,7 +53,7 @@ const ListDefinition *TableSet::list(const TableDefinition &table, const std::st
     return nullptr;
 }
 
-void TableSet::add(DefinitionFile file)
+void TableSet::add(DefinitionFile file, const Reserved &reserved)
 {
     // Who reads each byte so far: the tables of earlier files.
     std::map<std::int64_t, std::string> owners;
@@ -87,11 +68,11 @@ void TableSet::add(DefinitionFile file)
 
     for (const TableDefinition &table : file.tables) {
         const std::string where = file.path + ": table \"" + table.key + "\"";
-        if (isHandWrittenKey(table.key))
+        if (reserved.holdsKey(table.key))
             throw DefinitionError(where + ": \"" + table.key + "\" is a record kind of Talvek's own");
         if (const TableDefinition *earlier = this->table(table.key))
             throw DefinitionError(where + ": replaces the table of " + earlier->file + " (choose another key)");
-        const bool aliasKnown = table.aliasOf.empty() || isHandWrittenKey(table.aliasOf) || table.aliasOf == "text"
+        const bool aliasKnown = table.aliasOf.empty() || reserved.holdsKey(table.aliasOf)
             || known(table.aliasOf);
         if (!aliasKnown)
             throw DefinitionError(where + ": alias_of names no table or record kind \"" + table.aliasOf + "\"");
@@ -101,7 +82,7 @@ void TableSet::add(DefinitionFile file)
                 throw DefinitionError(where + ": field \"" + field.name + "\": ref names no table or id space \"" + field.ref + "\"");
         }
         const auto bytes = table.bytes();
-        for (const HandWrittenRegion &region : handWrittenRegions()) {
+        for (const ReservedRegion &region : reserved.regions) {
             if (region.key == table.aliasOf)
                 continue;
             const auto inside = std::lower_bound(bytes.begin(), bytes.end(), region.start);
@@ -177,22 +158,22 @@ std::vector<std::filesystem::path> definitionFiles(const DefinitionSources &sour
     return files;
 }
 
-void addFile(TableSet &set, const std::filesystem::path &path)
+void addFile(TableSet &set, const std::filesystem::path &path, const Reserved &reserved)
 {
     const std::string name = utf8Of(path);
     const auto bytes = platform::readWholeFile(name, kMaxDefinitionFileSize);
     if (!bytes)
         throw DefinitionError(name + ": cannot be read");
-    set.add(parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), name));
+    set.add(parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), name), reserved);
 }
 
-LoadedTables loadTables(const DefinitionSources &sources)
+LoadedTables loadTables(const DefinitionSources &sources, const Reserved &reserved)
 {
     auto set = std::make_shared<TableSet>();
     LoadedTables loaded;
     for (const auto &file : definitionFiles(sources)) {
         try {
-            addFile(*set, file);
+            addFile(*set, file, reserved);
         } catch (const DefinitionError &error) {
             loaded.errors.push_back(std::string(error.what()) + " (the file is left out)");
         }

@@ -7,18 +7,32 @@
 #include <string>
 #include <vector>
 
-#include "table_definition.h"
+#include "core/tables/table_definition.h"
 
 namespace talvek::tables {
+
+// The keys and bytes a definition may neither take nor overlap unless it declares it ("alias_of"): those
+// of the record kinds written in code ("armor", "gil_amounts", "text", ...). The image layer states them.
+struct ReservedRegion {
+    std::string key;
+    std::string name;
+    std::int64_t start; // game offsets, end exclusive
+    std::int64_t end;
+};
+struct Reserved {
+    std::vector<std::string> keys;
+    std::vector<ReservedRegion> regions;
+    [[nodiscard]] bool holdsKey(std::string_view key) const;
+};
 
 // The definitions in use: the files added so far, in order. A file is taken whole or not at all.
 class TableSet {
 public:
-    // Adds a file's tables after checking them against those already here and the hand-written record
-    // kinds: a key already taken (a later file may add tables, never replace one), bytes another table
+    // Adds a file's tables after checking them against those already here and the reserved keys and
+    // bytes: a key already taken (a later file may add tables, never replace one), bytes another table
     // reads (unless the table names it in "alias_of"), a reference to no table or id space. Throws
     // DefinitionError, naming the file and the table, and keeps the set as it was.
-    void add(DefinitionFile file);
+    void add(DefinitionFile file, const Reserved &reserved);
 
     [[nodiscard]] const std::vector<DefinitionFile> &files() const { return files_; }
     // Every table, in the order of the files and within each file.
@@ -36,17 +50,6 @@ private:
     std::vector<DefinitionFile> files_;
     std::map<std::string, Place, std::less<>> byKey_; // every table's key, so lookups stay cheap
 };
-
-// The export keys and byte regions of the hand-written record kinds ("armor", "gil_amounts", ...), which a
-// definition may neither replace nor overlap unless it declares it.
-struct HandWrittenRegion {
-    std::string key;
-    std::string name;
-    std::int64_t start; // game offsets, end exclusive
-    std::int64_t end;
-};
-[[nodiscard]] const std::vector<HandWrittenRegion> &handWrittenRegions();
-[[nodiscard]] bool isHandWrittenKey(std::string_view key);
 
 // Where definition files are found, in the order they are read: the shipped files ("tables/*.json" in the
 // data directories, the first directory holding a name winning, as for the .tbl files), then the user's
@@ -67,8 +70,8 @@ struct LoadedTables {
     std::vector<std::string> errors; // one per file left out
 };
 // Reads every file of the sources; a file that cannot be read or used is left out with one message.
-[[nodiscard]] LoadedTables loadTables(const DefinitionSources &sources);
+[[nodiscard]] LoadedTables loadTables(const DefinitionSources &sources, const Reserved &reserved);
 // Reads and adds one file (as "tables check" does); throws DefinitionError.
-void addFile(TableSet &set, const std::filesystem::path &path);
+void addFile(TableSet &set, const std::filesystem::path &path, const Reserved &reserved);
 
 } // namespace talvek::tables

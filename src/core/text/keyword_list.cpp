@@ -1,8 +1,8 @@
-#include "keyword_list.h"
+#include "core/text/keyword_list.h"
 
 #include <algorithm>
 
-#include "text_codec.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 

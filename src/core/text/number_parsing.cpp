@@ -1,4 +1,4 @@
-#include "number_parsing.h"
+#include "core/text/number_parsing.h"
 
 #include <limits>
 

@@ -1,12 +1,12 @@
-#include "text_codec.h"
+#include "core/text/text_codec.h"
 
 #include <algorithm>
 
-#include "keyword_list.h"
-#include "number_parsing.h"
-#include "rom/read_trace.h"
-#include "rom/rom_image.h"
-#include "text_table.h"
+#include "core/text/keyword_list.h"
+#include "core/text/number_parsing.h"
+#include "core/rom/read_trace.h"
+#include "core/rom/rom_image.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 namespace {

@@ -1,9 +1,9 @@
-#include "text_groups.h"
+#include "core/text/text_groups.h"
 
-#include "keyword_list.h"
-#include "rom/rom_image.h"
-#include "text_codec.h"
-#include "text_table.h"
+#include "core/text/keyword_list.h"
+#include "core/rom/rom_image.h"
+#include "core/text/text_codec.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_codec.h"
+#include "core/text/text_codec.h"
 
 namespace talvek {
 

@@ -1,13 +1,13 @@
-#include "text_table.h"
+#include "core/text/text_table.h"
 
-#include "platform/file_system.h"
+#include "core/platform/file_system.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "number_parsing.h"
+#include "core/text/number_parsing.h"
 
 namespace talvek {
 

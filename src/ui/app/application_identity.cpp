@@ -1,4 +1,4 @@
-#include "application_identity.h"
+#include "ui/app/application_identity.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "c_about.h"
+#include "ui/app/c_about.h"
 
-#include "rom/size_class.h"
-#include "app/resource_loader.h"
+#include "core/rom/size_class.h"
+#include "ui/common/resource_loader.h"
 #include "ui_c_about.h"
 
 namespace talvek {

@@ -1,4 +1,4 @@
-#include "c_emulator_dlg.h"
+#include "ui/app/c_emulator_dlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui_services.h"
-#include "rom/emulator_command.h"
+#include "ui/common/ui_services.h"
+#include "core/session/emulator_command.h"
 
 namespace talvek {
 

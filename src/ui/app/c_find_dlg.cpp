@@ -1,4 +1,4 @@
-#include "c_find_dlg.h"
+#include "ui/app/c_find_dlg.h"
 
 #include <algorithm>
 
@@ -9,8 +9,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "app/form_helpers.h"
-#include "search/editor_target.h"
+#include "ui/common/editor_contract.h"
+#include "ui/common/form_helpers.h"
+#include "core/search/editor_target.h"
 
 namespace talvek {
 

@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
-#include "rom/rom_image.h"
-#include "search/text_search.h"
-#include "text/text_table.h"
+#include "core/rom/rom_image.h"
+#include "core/search/text_search.h"
+#include "core/text/text_table.h"
 
 class QLabel;
 class QLineEdit;

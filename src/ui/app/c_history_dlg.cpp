@@ -1,4 +1,4 @@
-#include "c_history_dlg.h"
+#include "ui/app/c_history_dlg.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "records/image_diff.h"
-#include "rom/rom_file.h"
+#include "core/image/image_diff.h"
+#include "core/rom/rom_file.h"
 
 namespace talvek {
 

@@ -1,4 +1,5 @@
-#include "c_rom_editor_dlg.h"
+#include "core/image/record_catalog.h"
+#include "ui/app/c_rom_editor_dlg.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -15,36 +16,36 @@
 #include <QSettings>
 #include <QPushButton>
 
-#include "app/c_about.h"
-#include "app/c_emulator_dlg.h"
-#include "app/c_find_dlg.h"
-#include "app/opens_at_record.h"
-#include "app/c_history_dlg.h"
-#include "app/editor_context.h"
-#include "app/ui_services.h"
-#include "editors/c_armor.h"
-#include "editors/c_character.h"
-#include "editors/c_formation.h"
-#include "editors/c_monster.h"
-#include "editors/c_shop.h"
-#include "editors/c_spell.h"
-#include "editors/c_table_editor.h"
-#include "editors/c_weapon.h"
-#include "graphics/c_font_dlg.h"
-#include "graphics/c_tile_browser.h"
-#include "text/c_text.h"
-#include "patch/bps_patch.h"
-#include "patch/ips_patch.h"
-#include "rom/checksum.h"
-#include "rom/release_identifier.h"
-#include "history/history_store.h"
-#include "history/recorded_save.h"
-#include "rom/emulator_command.h"
-#include "rom/rom_file.h"
-#include "platform/utf8_path.h"
-#include "tables/generic_table.h"
-#include "app/resource_loader.h"
-#include "app/tab_order.h"
+#include "ui/app/c_about.h"
+#include "ui/app/c_emulator_dlg.h"
+#include "ui/app/c_find_dlg.h"
+#include "ui/common/opens_at_record.h"
+#include "ui/app/c_history_dlg.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/ui_services.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_character.h"
+#include "ui/editors/c_formation.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_spell.h"
+#include "ui/editors/c_table_editor.h"
+#include "ui/editors/c_weapon.h"
+#include "ui/graphics/c_font_dlg.h"
+#include "ui/graphics/c_tile_browser.h"
+#include "ui/text/c_text.h"
+#include "core/patch/bps_patch.h"
+#include "core/patch/ips_patch.h"
+#include "core/rom/checksum.h"
+#include "core/rom/release_identifier.h"
+#include "core/history/history_store.h"
+#include "core/history/recorded_save.h"
+#include "core/session/emulator_command.h"
+#include "core/rom/rom_file.h"
+#include "core/platform/utf8_path.h"
+#include "core/tables/generic_table.h"
+#include "ui/common/resource_loader.h"
+#include "ui/common/tab_order.h"
 #include "ui_c_rom_editor_dlg.h"
 
 namespace talvek {
@@ -663,7 +664,7 @@ void CRomEditorDlg::showTileBrowser()
 void CRomEditorDlg::loadDefinitions(const QString &romPath)
 {
     const tables::LoadedTables loaded =
-        tables::loadTables({dataFiles_.directories(), tables::userDefinitionFolder(), romPath.toStdString()});
+        tables::loadTables({dataFiles_.directories(), tables::userDefinitionFolder(), romPath.toStdString()}, reservedForHandWrittenKinds());
     tables::activateTables(loaded.set);
     if (!loaded.errors.empty()) {
         QStringList lines{QStringLiteral("Some table definitions cannot be used; the other tables work as usual.")};

@@ -1,4 +1,4 @@
-#include "elided_path_label.h"
+#include "ui/app/elided_path_label.h"
 
 #include <QPainter>
 

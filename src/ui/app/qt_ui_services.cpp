@@ -1,4 +1,4 @@
-#include "qt_ui_services.h"
+#include "ui/app/qt_ui_services.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 #include <QTreeView>
 #include <QMessageBox>
 
-#include "graphics/c_battle_palettes.h"
-#include "graphics/c_nes_color.h"
+#include "ui/graphics/c_battle_palettes.h"
+#include "ui/graphics/c_nes_color.h"
 
 namespace talvek {
 

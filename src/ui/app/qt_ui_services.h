@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_services.h"
+#include "ui/common/ui_services.h"
 
 namespace talvek {
 

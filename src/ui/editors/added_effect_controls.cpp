@@ -1,4 +1,4 @@
-#include "added_effect_controls.h"
+#include "ui/editors/added_effect_controls.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "records/added_effect.h"
+#include "core/records/added_effect.h"
 
 class QCheckBox;
 class QListWidget;

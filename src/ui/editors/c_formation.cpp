@@ -1,20 +1,20 @@
-#include "c_formation.h"
+#include "ui/editors/c_formation.h"
 
 #include <cstdlib>
 
 #include <QStringList>
 
-#include "app/changed_marker.h"
-#include "app/unsaved_changes_guard.h"
-#include "app/save_note.h"
-#include "app/save_shortcut.h"
-#include "app/form_helpers.h"
-#include "app/record_offset_label.h"
-#include "records/formation_record.h"
-#include "app/ui_services.h"
-#include "records/monster_record.h"
-#include "text/number_parsing.h"
-#include "text/taglines.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "core/records/formation_record.h"
+#include "ui/common/ui_services.h"
+#include "core/records/monster_record.h"
+#include "core/text/number_parsing.h"
+#include "core/text/taglines.h"
 #include "ui_c_formation.h"
 
 namespace talvek {

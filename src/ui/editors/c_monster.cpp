@@ -1,20 +1,20 @@
-#include "c_monster.h"
+#include "ui/editors/c_monster.h"
 
 #include <algorithm>
 #include <tuple>
 
 #include <QStringList>
 
-#include "app/changed_marker.h"
-#include "app/unsaved_changes_guard.h"
-#include "app/save_note.h"
-#include "app/where_used_list.h"
-#include "app/save_shortcut.h"
-#include "app/form_helpers.h"
-#include "app/record_offset_label.h"
-#include "records/monster_record.h"
-#include "app/ui_services.h"
-#include "records/record_fields.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/save_note.h"
+#include "ui/common/where_used_list.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "core/records/monster_record.h"
+#include "ui/common/ui_services.h"
+#include "core/records/record_fields.h"
 #include "ui_c_monster.h"
 
 namespace talvek {

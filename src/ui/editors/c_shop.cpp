@@ -1,17 +1,17 @@
-#include "c_shop.h"
+#include "ui/editors/c_shop.h"
 
 #include <QApplication>
 #include <QLabel>
 
-#include "app/changed_marker.h"
-#include "app/unsaved_changes_guard.h"
-#include "app/save_note.h"
-#include "app/where_used_list.h"
-#include "app/save_shortcut.h"
-#include "app/form_helpers.h"
-#include "app/record_offset_label.h"
-#include "records/shop_record.h"
-#include "text/text_codec.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/save_note.h"
+#include "ui/common/where_used_list.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "core/records/shop_record.h"
+#include "core/text/text_codec.h"
 #include "ui_c_shop.h"
 
 namespace talvek {

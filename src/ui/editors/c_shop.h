@@ -5,10 +5,10 @@
 
 #include <QDialog>
 
-#include "app/editor_context.h"
-#include "app/opens_at_record.h"
-#include "search/cross_references.h"
-#include "records/shop_record.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/opens_at_record.h"
+#include "core/search/cross_references.h"
+#include "core/records/shop_record.h"
 
 class QComboBox;
 class QLabel;

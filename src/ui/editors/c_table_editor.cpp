@@ -1,4 +1,4 @@
-#include "c_table_editor.h"
+#include "ui/editors/c_table_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,15 +16,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/changed_marker.h"
-#include "app/ui_services.h"
-#include "choice_cell_delegate.h"
-#include "records/shop_record.h"
-#include "app/unsaved_changes_guard.h"
-#include "app/form_helpers.h"
-#include "app/save_note.h"
-#include "app/save_shortcut.h"
-#include "text/number_parsing.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/ui_services.h"
+#include "ui/editors/choice_cell_delegate.h"
+#include "core/records/shop_record.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "core/text/number_parsing.h"
 
 namespace talvek {
 

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 
-#include "app/editor_context.h"
-#include "tables/generic_table.h"
+#include "ui/common/editor_context.h"
+#include "core/tables/generic_table.h"
 
 class QFormLayout;
 class QLabel;

@@ -5,10 +5,10 @@
 
 #include <QDialog>
 
-#include "app/editor_context.h"
-#include "app/opens_at_record.h"
-#include "search/cross_references.h"
-#include "editors/added_effect_controls.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/opens_at_record.h"
+#include "core/search/cross_references.h"
+#include "ui/editors/added_effect_controls.h"
 
 class QCheckBox;
 

@@ -1,4 +1,4 @@
-#include "choice_cell_delegate.h"
+#include "ui/editors/choice_cell_delegate.h"
 
 #include <QCompleter>
 #include <QLineEdit>

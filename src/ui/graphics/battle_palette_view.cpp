@@ -1,11 +1,11 @@
-#include "battle_palette_view.h"
+#include "ui/graphics/battle_palette_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "graphics/battle_palettes.h"
-#include "graphics/canvas_image.h"
-#include "graphics/picker_geometry.h"
+#include "core/graphics/battle_palettes.h"
+#include "ui/graphics/canvas_image.h"
+#include "core/graphics/picker_geometry.h"
 
 namespace talvek {
 

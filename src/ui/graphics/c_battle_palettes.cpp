@@ -1,6 +1,6 @@
-#include "c_battle_palettes.h"
+#include "ui/graphics/c_battle_palettes.h"
 
-#include "app/form_helpers.h"
+#include "ui/common/form_helpers.h"
 #include "ui_c_battle_palettes.h"
 
 namespace talvek {

@@ -1,11 +1,11 @@
-#include "c_font_dlg.h"
+#include "ui/graphics/c_font_dlg.h"
 
 #include <QComboBox>
 
-#include "app/save_shortcut.h"
-#include "app/ui_services.h"
-#include "graphics/tile_png_transfer.h"
-#include "graphics/viewer_pictures.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/ui_services.h"
+#include "ui/graphics/tile_png_transfer.h"
+#include "core/graphics/viewer_pictures.h"
 #include "ui_c_font_dlg.h"
 
 namespace talvek {

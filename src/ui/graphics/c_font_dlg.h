@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/editor_context.h"
+#include "ui/common/editor_context.h"
 
 namespace Ui {
 class CFontDlg;

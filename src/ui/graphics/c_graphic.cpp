@@ -1,13 +1,13 @@
-#include "c_graphic.h"
+#include "ui/graphics/c_graphic.h"
 
 #include <QComboBox>
 
-#include "app/editor_context.h"
-#include "app/save_shortcut.h"
-#include "app/ui_services.h"
-#include "graphics/c_font_dlg.h"
-#include "graphics/tile_png_transfer.h"
-#include "graphics/viewer_pictures.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/ui_services.h"
+#include "ui/graphics/c_font_dlg.h"
+#include "ui/graphics/tile_png_transfer.h"
+#include "core/graphics/viewer_pictures.h"
 #include "ui_c_graphic.h"
 
 namespace talvek {

@@ -1,4 +1,4 @@
-#include "c_nes_color.h"
+#include "ui/graphics/c_nes_color.h"
 
 #include "ui_c_nes_color.h"
 

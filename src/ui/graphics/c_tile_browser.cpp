@@ -1,4 +1,4 @@
-#include "c_tile_browser.h"
+#include "ui/graphics/c_tile_browser.h"
 
 #include <algorithm>
 
@@ -12,11 +12,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/form_helpers.h"
-#include "graphics/battle_palettes.h"
-#include "graphics/tile_browser_view.h"
-#include "graphics/tile_canvas.h"
-#include "graphics/tile_png_transfer.h"
+#include "ui/common/form_helpers.h"
+#include "core/graphics/battle_palettes.h"
+#include "ui/graphics/tile_browser_view.h"
+#include "core/graphics/tile_canvas.h"
+#include "ui/graphics/tile_png_transfer.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "canvas_image.h"
+#include "ui/graphics/canvas_image.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QImage>
 
-#include "graphics/tile_canvas.h"
-#include "rom/nes_palette.h"
+#include "core/graphics/tile_canvas.h"
+#include "core/rom/nes_palette.h"
 
 namespace talvek {
 

@@ -1,10 +1,10 @@
-#include "color_swatches_view.h"
+#include "ui/graphics/color_swatches_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "graphics/battle_palettes.h"
-#include "graphics/canvas_image.h"
+#include "core/graphics/battle_palettes.h"
+#include "ui/graphics/canvas_image.h"
 
 namespace talvek {
 

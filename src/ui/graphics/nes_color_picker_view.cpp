@@ -1,11 +1,11 @@
-#include "nes_color_picker_view.h"
+#include "ui/graphics/nes_color_picker_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "graphics/canvas_image.h"
-#include "graphics/picker_geometry.h"
-#include "rom/nes_palette.h"
+#include "ui/graphics/canvas_image.h"
+#include "core/graphics/picker_geometry.h"
+#include "core/rom/nes_palette.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "tile_browser_view.h"
+#include "ui/graphics/tile_browser_view.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "rom/rom_image.h"
-#include "graphics/tile_canvas.h"
+#include "core/rom/rom_image.h"
+#include "core/graphics/tile_canvas.h"
 
 namespace talvek {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "graphics/tile_run.h"
+#include "core/graphics/tile_run.h"
 
 namespace talvek {
 

@@ -1,8 +1,8 @@
-#include "tile_canvas_view.h"
+#include "ui/graphics/tile_canvas_view.h"
 
 #include <QPainter>
 
-#include "graphics/canvas_image.h"
+#include "ui/graphics/canvas_image.h"
 
 namespace talvek {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "graphics/tile_canvas.h"
+#include "core/graphics/tile_canvas.h"
 
 namespace talvek {
 

@@ -1,11 +1,11 @@
-#include "tile_png_transfer.h"
+#include "ui/graphics/tile_png_transfer.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/editor_context.h"
-#include "app/ui_services.h"
-#include "rom/rom_file.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/ui_services.h"
+#include "core/rom/rom_file.h"
 
 namespace talvek {
 

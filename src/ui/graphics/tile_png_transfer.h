@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "graphics/tile_run.h"
+#include "core/graphics/tile_run.h"
 
 class QWidget;
 

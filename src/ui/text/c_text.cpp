@@ -1,16 +1,16 @@
-#include "c_text.h"
+#include "ui/text/c_text.h"
 
 #include <QFontDatabase>
 
-#include "app/changed_marker.h"
-#include "app/unsaved_changes_guard.h"
-#include "app/save_note.h"
-#include "app/tab_order.h"
-#include "app/save_shortcut.h"
-#include "app/form_helpers.h"
-#include "app/ui_services.h"
-#include "text/number_parsing.h"
-#include "text/text_codec.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/save_note.h"
+#include "ui/common/tab_order.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/ui_services.h"
+#include "core/text/number_parsing.h"
+#include "core/text/text_codec.h"
 #include "ui_c_text.h"
 
 namespace talvek {

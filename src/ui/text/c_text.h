@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-#include "app/editor_context.h"
-#include "app/opens_at_record.h"
-#include "text/keyword_list.h"
-#include "text/text_groups.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/opens_at_record.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
 
 namespace Ui {
 class CText;

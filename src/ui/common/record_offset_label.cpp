@@ -1,4 +1,4 @@
-#include "record_offset_label.h"
+#include "ui/common/record_offset_label.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,12 +1,12 @@
-#include "unsaved_changes_guard.h"
+#include "ui/common/unsaved_changes_guard.h"
 
 #include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 
-#include "changed_marker.h"
-#include "ui_services.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/ui_services.h"
 
 namespace talvek {
 

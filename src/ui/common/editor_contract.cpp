@@ -1,4 +1,7 @@
-#include "editor_contract.h"
+#include "ui/common/editor_contract.h"
+
+#include "core/search/editor_target.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 
@@ -18,6 +21,17 @@ std::optional<std::string> editorRefusal(EditorKind kind, const RomImage &image)
             + " bytes, and the Final Fantasy II data needs at least " + std::to_string(kFf2ImageSize + image.romBase())
             + ".";
     return std::nullopt;
+}
+
+std::string whereOf(const Place &place)
+{
+    if (place.isText())
+        return "Text Editor, " + std::string(kTextGroups.at(static_cast<std::size_t>(place.index)).name) + " "
+            + std::to_string(place.entry);
+    const auto target = editorTargetOf(place);
+    if (!target || !place.usersKind.empty()) // a shared entry is known by its own kind
+        return describePlace(place);
+    return std::string(editorInfo(target->kind).caption) + " " + std::to_string(place.index);
 }
 
 } // namespace talvek

@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "history/recorded_save.h"
-#include "records/shared_entries.h"
-#include "rom/nes_palette.h"
-#include "rom/rom_image.h"
-#include "search/place.h"
-#include "text/text_table.h"
+#include "core/history/recorded_save.h"
+#include "core/records/shared_entries.h"
+#include "core/rom/nes_palette.h"
+#include "core/rom/rom_image.h"
+#include "core/search/place.h"
+#include "core/text/text_table.h"
 
 class QDialog;
 class QWidget;

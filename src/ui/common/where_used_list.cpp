@@ -1,12 +1,12 @@
-#include "where_used_list.h"
+#include "ui/common/where_used_list.h"
 
 #include <QDialog>
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "app/form_helpers.h"
-#include "search/editor_target.h"
-#include "tables/generic_table.h"
+#include "ui/common/form_helpers.h"
+#include "core/search/editor_target.h"
+#include "core/tables/generic_table.h"
 
 namespace talvek {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "json_support.h"
-#include "rom/rom_image.h"
-#include "text/text_table.h"
+#include "core/records/json_support.h"
+#include "core/rom/rom_image.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "changed_marker.h"
+#include "ui/common/changed_marker.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "rom/rom_image.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "json_support.h"
-#include "rom/rom_image.h"
-#include "text/text_table.h"
+#include "core/records/json_support.h"
+#include "core/rom/rom_image.h"
+#include "core/text/text_table.h"
 
 namespace talvek {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rom/editor_contract.h"
-#include "rom/rom_image.h"
+#include "core/image/editor_kind.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 

@@ -1,6 +1,6 @@
-#include "executable_path.h"
+#include "core/platform/executable_path.h"
 
-#include "platform/file_system.h"
+#include "core/platform/file_system.h"
 
 namespace talvek {
 

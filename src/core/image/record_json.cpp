@@ -1,14 +1,14 @@
-#include "record_json.h"
+#include "core/image/record_json.h"
 
 #include <algorithm>
 
-#include "armor_json.h"
-#include "character_json.h"
-#include "monster_json.h"
-#include "shop_formation_json.h"
-#include "spell_json.h"
-#include "tables/generic_table.h"
-#include "weapon_json.h"
+#include "core/records/armor_json.h"
+#include "core/records/character_json.h"
+#include "core/records/monster_json.h"
+#include "core/records/shop_formation_json.h"
+#include "core/records/spell_json.h"
+#include "core/tables/generic_table.h"
+#include "core/records/weapon_json.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "save_note.h"
+#include "ui/common/save_note.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "save_shortcut.h"
+#include "ui/common/save_shortcut.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rom/editor_contract.h"
+#include "ui/common/editor_contract.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -38,6 +38,9 @@ TEST(EditorContract, TooSmallOrMissingImagesAreRefusedClearly)
     EXPECT_NE(small->find("1000 bytes"), std::string::npos);
     EXPECT_NE(small->find("262160"), std::string::npos);
     EXPECT_TRUE(editorRefusal(EditorKind::Armor, RomImage{}));
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(0x40010 - 1)})
+        for (const auto &editor : kEditors)
+            EXPECT_TRUE(editorRefusal(editor.kind, RomImage(std::vector<std::uint8_t>(size, 0x12), "small.nes"))) << size;
 }
 
 } // namespace

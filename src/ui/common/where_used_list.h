@@ -5,8 +5,8 @@
 
 #include <QGroupBox>
 
-#include "app/editor_context.h"
-#include "search/place.h"
+#include "ui/common/editor_context.h"
+#include "core/search/place.h"
 
 class QDialog;
 class QListWidget;

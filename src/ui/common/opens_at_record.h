@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/editor_target.h"
+#include "core/search/editor_target.h"
 
 namespace talvek {
 

@@ -1,20 +1,20 @@
-#include "image_map.h"
+#include "core/image/image_map.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "graphics/battle_palettes.h"
-#include "records/ai_list.h"
-#include "records/armor_record.h"
-#include "records/character_record.h"
-#include "records/formation_record.h"
-#include "records/monster_record.h"
-#include "records/shop_record.h"
-#include "records/spell_record.h"
-#include "records/weapon_record.h"
-#include "tables/generic_table.h"
-#include "text/text_codec.h"
-#include "text/text_groups.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/records/ai_list.h"
+#include "core/records/armor_record.h"
+#include "core/records/character_record.h"
+#include "core/records/formation_record.h"
+#include "core/records/monster_record.h"
+#include "core/records/shop_record.h"
+#include "core/records/spell_record.h"
+#include "core/records/weapon_record.h"
+#include "core/tables/generic_table.h"
+#include "core/text/text_codec.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 namespace {

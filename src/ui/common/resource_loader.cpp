@@ -1,4 +1,4 @@
-#include "resource_loader.h"
+#include "ui/common/resource_loader.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "image_diff.h"
+#include "core/image/image_diff.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "record_json.h"
-#include "rom/read_trace.h"
-#include "text/keyword_list.h"
-#include "text/text_groups.h"
+#include "core/image/record_json.h"
+#include "core/rom/read_trace.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 namespace {

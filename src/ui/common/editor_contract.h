@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "rom_image.h"
+#include "core/image/editor_kind.h"
+#include "core/rom/rom_image.h"
+#include "core/search/place.h"
 
 namespace talvek {
-
-// The nine editors the main window launches, in the order of their buttons' ids.
-enum class EditorKind { Armor, Character, Monster, Spells, Weapon, Text, Shop, Font, Formation };
 
 struct EditorInfo {
     EditorKind kind;
@@ -35,5 +34,8 @@ inline constexpr std::array<EditorInfo, 9> kEditors{{
 // Why an editor may not open on this image, or nothing when it may. A 16 MiB image gets the editor's
 // own message; an image too small for the fixed layout gets a message naming both sizes.
 [[nodiscard]] std::optional<std::string> editorRefusal(EditorKind kind, const RomImage &image);
+
+// Where a place is, for a person: "Weapon Editor 1" or "Text Editor, Weapons 0".
+[[nodiscard]] std::string whereOf(const Place &place);
 
 } // namespace talvek

@@ -1,18 +1,18 @@
-#include "editor_context.h"
+#include "ui/common/editor_context.h"
 
-#include "tables/generic_table.h"
+#include "core/tables/generic_table.h"
 
-#include "app/save_note.h"
-#include "app/ui_services.h"
-#include "graphics/battle_palettes.h"
-#include "records/image_diff.h"
-#include "rom/rom_file.h"
+#include "ui/common/save_note.h"
+#include "ui/common/ui_services.h"
+#include "core/graphics/battle_palettes.h"
+#include "core/image/image_diff.h"
+#include "core/rom/rom_file.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <QTime>
 
-#include "search/editor_target.h"
+#include "core/search/editor_target.h"
 
 namespace talvek {
 

@@ -1,10 +1,10 @@
-#include "emulator_command.h"
+#include "core/session/emulator_command.h"
 
 #include <csignal>
 #include <filesystem>
 #include <utility>
 
-#include "platform/utf8_path.h"
+#include "core/platform/utf8_path.h"
 
 namespace talvek {
 

@@ -1,4 +1,4 @@
-#include "tab_order.h"
+#include "ui/common/tab_order.h"
 
 #include <QWidget>
 

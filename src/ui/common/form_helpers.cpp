@@ -1,4 +1,4 @@
-#include "form_helpers.h"
+#include "ui/common/form_helpers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "text/number_parsing.h"
+#include "core/text/number_parsing.h"
 
 namespace talvek::form {
 
