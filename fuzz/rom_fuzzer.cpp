@@ -1,4 +1,4 @@
-// One slice of an image per input: byte 0 chooses a record kind (an export group), a text group, or the
+// One slice of an image per input: byte 0 chooses a kind of the catalog, a text group, or the
 // whole-image reads (release, find, cross-references); byte 1 the size class; the rest is laid over that
 // slice's own bytes (found through the image map) in an image of fixed noise, so every input reaches the
 // code under test at once. Record kinds must come back unchanged from export then import.
@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/image/image_map.h"
-#include "core/image/record_json.h"
+#include "core/image/record_catalog.h"
 #include "core/rom/release_identifier.h"
 #include "core/rom/rom_image.h"
 #include "core/search/cross_references.h"
@@ -76,33 +77,47 @@ void layOver(RomImage &image, const std::vector<MapRegion> &regions, const std::
             image.bytes()[static_cast<std::size_t>(i)] = data[next++ % size];
 }
 
-void fuzzRecords(RomImage &image, const ExportGroup &group, const std::uint8_t *data, std::size_t size)
+const RecordCatalog &catalog()
 {
-    const ImageMap map(image);
-    std::vector<MapRegion> regions;
-    for (const MapRegion &region : map.writableByImport())
-        for (std::string_view key : group.keys)
-            if (region.kind == key)
-                regions.push_back(region);
-    layOver(image, regions, data, size);
+    static const RecordCatalog kinds(nullptr);
+    return kinds;
+}
 
-    json_support::Json document = json_support::Json::object();
-    group(image, fuzzTable(), document);
+// A kind's own bytes in each size class, found once: the image map's regions do not depend on the noise.
+const std::vector<MapRegion> &regionsOf(const RomImage &image, std::size_t sizeClass, std::size_t kind)
+{
+    static std::map<std::pair<std::size_t, std::size_t>, std::vector<MapRegion>> found;
+    auto [place, added] = found.try_emplace({sizeClass, kind});
+    if (added)
+        for (const MapRegion &region : ImageMap(image, catalog()).writableByImport())
+            if (region.kind == catalog().kinds()[kind].key)
+                place->second.push_back(region);
+    return place->second;
+}
+
+void fuzzRecords(RomImage &image, std::size_t sizeClass, std::size_t k, const std::uint8_t *data, std::size_t size)
+{
+    const RecordKind &kind = catalog().kinds()[k];
+    layOver(image, regionsOf(image, sizeClass, k), data, size);
+
+    // The value in memory, as the import gets it from a document, written back against the image's own
+    // export (the same value: reading is pure, so it is read once) must change nothing.
+    const json_support::Json value = kind.read(image, fuzzTable());
     static std::vector<std::uint8_t> before;
     before.assign(image.bytes().begin(), image.bytes().end());
-    importAllRecords(image, document, fuzzTable());
+    kind.write(image, value, value, fuzzTable());
     if (image.bytes() != before)
         __builtin_trap(); // export then import must change nothing
 }
 
 void fuzzTextGroup(RomImage &image, int group, const std::uint8_t *data, std::size_t size)
 {
-    const ImageMap map(image);
+    const ImageMap map(image, catalog());
     // Regions are named after their group ("Items pointers", "Items text"); the names are "character N name".
     const std::string prefix = group == kCharactersGroup ? "character " : std::string(kTextGroups[static_cast<std::size_t>(group)].name) + " ";
     std::vector<MapRegion> regions;
     for (const MapRegion &region : map.regions())
-        if (region.kind == "text" && region.name.starts_with(prefix))
+        if (region.kind == kTextKey && region.name.starts_with(prefix))
             regions.push_back(region);
     layOver(image, regions, data, size, false);
 
@@ -117,7 +132,7 @@ void fuzzTextGroup(RomImage &image, int group, const std::uint8_t *data, std::si
 
 void fuzzWholeImage(RomImage &image, const std::uint8_t *data, std::size_t size)
 {
-    const ImageMap map(image);
+    const ImageMap map(image, catalog());
     layOver(image, map.writableByImport(), data, size);
     (void)identifyRelease(image);
     const auto refs = CrossReferences::build(image, fuzzTable());
@@ -133,16 +148,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    RomImage &image = freshImage(data[1] % 3);
+    const std::size_t sizeClass = data[1] % 3;
+    RomImage &image = freshImage(sizeClass);
     if (!image.holdsGameLayout())
         return 0;
-    const auto &groups = exportGroups();
-    const std::size_t slices = groups.size() + kTextGroups.size() + 1;
+    const std::size_t kinds = catalog().kinds().size();
+    const std::size_t slices = kinds + kTextGroups.size() + 1;
     const std::size_t slice = data[0] % slices;
-    if (slice < groups.size())
-        fuzzRecords(image, groups[slice], data + 2, size - 2);
-    else if (slice < groups.size() + kTextGroups.size())
-        fuzzTextGroup(image, static_cast<int>(slice - groups.size()), data + 2, size - 2);
+    if (slice < kinds)
+        fuzzRecords(image, sizeClass, slice, data + 2, size - 2);
+    else if (slice < kinds + kTextGroups.size())
+        fuzzTextGroup(image, static_cast<int>(slice - kinds), data + 2, size - 2);
     else
         fuzzWholeImage(image, data + 2, size - 2);
     return 0;

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -249,18 +251,19 @@ TEST(RecordJson, PartialDocumentsLeaveTheRestAlone)
     EXPECT_EQ(image.bytes(), expected) << "no character changed: no party row rule either";
 }
 
-TEST(RecordJson, EachExportGroupNamesTheKeysItWrites)
+TEST(RecordJson, EachKindOfTheCatalogIsOneKeyOfTheExportInItsOrder)
 {
-    // The import reads only the groups whose keys a document names, so each group's list must be exact.
+    // The import reads only the kinds a document names, and finds each by its key: keys must be unique.
     const RomImage image(test::sampleBytes(), "s.nes");
-    for (const ExportGroup &group : exportGroups()) {
-        Json document = Json::object();
-        group(image, test::shippedDteTable(), document);
-        std::vector<std::string> keys(group.keys.begin(), group.keys.end()), names;
-        for (const auto &[key, value] : document.items())
-            names.push_back(key);
-        EXPECT_EQ(names, keys);
-    }
+    const RecordCatalog catalog = activeCatalog();
+    std::vector<std::string> keys, exported;
+    for (const RecordKind &kind : catalog.kinds())
+        keys.push_back(kind.key);
+    const Json document = exportAllRecords(image, test::shippedDteTable(), catalog);
+    for (const auto &[key, value] : document.items())
+        exported.push_back(key);
+    EXPECT_EQ(exported, keys);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 TEST(RecordJson, InvalidDocumentsAreRefused)

@@ -1,6 +1,7 @@
 #include "core/image/image_diff.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,6 +13,9 @@
 #include "core/rom/read_trace.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_groups.h"
+#include "core/records/monster_json.h"
+#include "core/records/shop_formation_json.h"
+#include "core/records/spell_json.h"
 
 namespace talvek {
 namespace {
@@ -20,7 +24,8 @@ using json_support::Json;
 
 // Kinds whose elements are fixed lists of values: each position is a field of its own. Elsewhere a list of
 // plain values (a bit set's labels, a pair of numbers) is one value.
-const std::set<std::string, std::less<>> kPositionalKinds{"battle_palettes", "ai_scripts", "monster_sets"};
+constexpr std::array<std::string_view, 3> kPositionalKinds{spell::kBattlePalettesKey, monster::kAiScriptsKey,
+                                                           formation::kMonsterSetsKey};
 
 std::string joined(const std::string &path, const std::string &part)
 {
@@ -72,7 +77,7 @@ Json valuesOf(const Json &element)
 std::vector<ValueChange> elementChanges(const std::string &kind, const Json &a, const Json &b)
 {
     std::vector<ValueChange> changes;
-    differingParts(valuesOf(a), valuesOf(b), "", kPositionalKinds.contains(kind), changes);
+    differingParts(valuesOf(a), valuesOf(b), "", std::ranges::find(kPositionalKinds, kind) != kPositionalKinds.end(), changes);
     return changes;
 }
 
@@ -88,17 +93,17 @@ bool related(const std::string &p, const std::string &q)
 
 using ElementKey = ReadTrace::Element;
 
-// One export group run on one image, with the bytes each of its elements read.
+// One kind read on one image, with the bytes each of its elements read.
 struct GroupRun {
     Json document = Json::object();
     std::map<ElementKey, std::vector<std::int64_t>> reads;
 };
 
-GroupRun runGroup(const ExportGroup &group, const RomImage &image, const TextTable &names)
+GroupRun runGroup(const RecordKind &kind, const RomImage &image, const TextTable &names)
 {
     GroupRun run;
     const ReadTrace trace;
-    group(image, names, run.document);
+    run.document[kind.key] = kind.read(image, names);
     run.reads = trace.reads();
     return run;
 }
@@ -108,12 +113,12 @@ const Json &elementOf(const Json &document, const std::string &kind, int index)
     return index < 0 ? document.at(kind) : document.at(kind).at(static_cast<std::size_t>(index));
 }
 
-// The bytes each export group has been seen to read, per image layout: a group none of whose bytes differ
+// The bytes each kind has been seen to read, per image layout: a kind none of whose bytes differ
 // is not exported at all. Records sit at fixed offsets, so after the first diff a small change costs
-// only the groups it touches.
+// only the kinds it touches.
 class GroupFootprints {
 public:
-    // Whether group g may read one of the offsets; true while it has never been traced on this layout.
+    // Whether kind g may read one of the offsets; true while it has never been traced on this layout.
     bool mayRead(const std::string &g, std::int64_t layout, const std::vector<std::int64_t> &offsets)
     {
         const std::lock_guard lock(mutex_);
@@ -236,9 +241,9 @@ struct Candidate {
     std::vector<std::string> listed;
 };
 
-// Runs group on a scratch copy of the first image with the second image's bytes put in at offsets, and
+// Reads a kind on a scratch copy of the first image with the second image's bytes put in at offsets, and
 // returns the export it makes.
-Json probe(const ExportGroup &group, RomImage &scratch, const RomImage &b, const TextTable &names,
+Json probe(const RecordKind &kind, RomImage &scratch, const RomImage &b, const TextTable &names,
            const std::vector<std::int64_t> &offsets)
 {
     auto &bytes = scratch.bytes();
@@ -248,7 +253,7 @@ Json probe(const ExportGroup &group, RomImage &scratch, const RomImage &b, const
         bytes[static_cast<std::size_t>(i)] = b.bytes()[static_cast<std::size_t>(i)];
     }
     Json probed = Json::object();
-    group(scratch, names, probed);
+    probed[kind.key] = kind.read(scratch, names);
     for (std::size_t k = 0; k < offsets.size(); ++k)
         bytes[static_cast<std::size_t>(offsets[k])] = saved[k];
     return probed;
@@ -287,13 +292,14 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
     const auto &differing = ledger.allDiffering();
     const std::int64_t layout = a.romBase();
     std::optional<RomImage> scratch;
-    const auto groups = exportGroups();
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::string &footprint = groups[g].identity;
+    const RecordCatalog catalog = activeCatalog();
+    const auto &kinds = catalog.kinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string &footprint = kinds[k].identity;
         if (!footprints().mayRead(footprint, layout, differing))
             continue;
-        const GroupRun runA = runGroup(groups[g], a, aNames);
-        const GroupRun runB = runGroup(groups[g], b, bNames);
+        const GroupRun runA = runGroup(kinds[k], a, aNames);
+        const GroupRun runB = runGroup(kinds[k], b, bNames);
         footprints().add(footprint, layout, runA);
         footprints().add(footprint, layout, runB);
         auto candidates = candidatesOf(runA, runB, ledger);
@@ -306,7 +312,7 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
         std::vector<std::int64_t> allOwn;
         for (const auto &c : candidates)
             allOwn.insert(allOwn.end(), c.changedOwn.begin(), c.changedOwn.end());
-        const Json probed = probe(groups[g], *scratch, b, aNames, allOwn);
+        const Json probed = probe(kinds[k], *scratch, b, aNames, allOwn);
         for (auto &c : candidates) {
             const auto shown = elementChanges(c.kind, elementOf(runA.document, c.kind, c.index), elementOf(probed, c.kind, c.index));
             for (const ValueChange &change : c.changes) {
@@ -338,7 +344,7 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
                     offsets.push_back(c.changedOwn[round]);
             if (offsets.empty())
                 break;
-            const Json alone = probe(groups[g], *scratch, b, aNames, offsets);
+            const Json alone = probe(kinds[k], *scratch, b, aNames, offsets);
             for (const auto &c : candidates) {
                 if (c.changedOwn.size() <= 1 || c.listed.empty() || round >= c.changedOwn.size())
                     continue;
@@ -484,7 +490,7 @@ Json changeToJson(const ImageChange &change)
         return object;
     }
     case ImageChange::Type::Text:
-        return {{"kind", "text"}, {"group", change.group}, {"entry", change.entry}, {"old", change.before}, {"new", change.after}};
+        return {{"kind", std::string(kTextKey)}, {"group", change.group}, {"entry", change.entry}, {"old", change.before}, {"new", change.after}};
     case ImageChange::Type::Bytes:
         break;
     }

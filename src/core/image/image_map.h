@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/image/editor_kind.h"
+#include "core/image/record_catalog.h"
 #include "core/rom/rom_image.h"
 
 namespace talvek {
@@ -31,7 +33,8 @@ struct MapRegion {
 // is left out.
 class ImageMap {
 public:
-    explicit ImageMap(const RomImage &image);
+    ImageMap(const RomImage &image, const RecordCatalog &catalog);
+    explicit ImageMap(const RomImage &image); // with the definitions in use
 
     [[nodiscard]] const std::vector<MapRegion> &regions() const { return regions_; }
 
@@ -53,6 +56,8 @@ private:
     std::int64_t romBase_;
     std::int64_t imageSize_;
     std::vector<MapRegion> regions_;
+    std::vector<std::pair<EditorKind, std::string>> editorKinds_; // which editor writes which kind
+    std::vector<std::string> tableEditorKinds_;                   // the defined tables
 };
 
 // True when every index lies in one of the regions.

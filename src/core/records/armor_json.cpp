@@ -28,7 +28,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
 {
     Json records = Json::array();
     for (int k = 0; k < kRecordCount; ++k) {
-        ReadTrace::mark("armor", k);
+        ReadTrace::mark(kKey, k);
         const std::int64_t at = recordOffset(k);
         records.push_back({
             {"index", k},
@@ -52,7 +52,7 @@ bool importJson(RomImage &image, const Json &records, const Json &current)
             storeClampedByte(image, offset, asInteger(value, path));
         };
     };
-    return json_support::importRecords(records, current, "armor", [&](int k, const Json &, const Json &) {
+    return json_support::importRecords(records, current, std::string(kKey), [&](int k, const Json &, const Json &) {
         const std::int64_t at = recordOffset(k);
         return std::map<std::string, json_support::FieldSetter>{
             {"defense", byteField(at + Defense)},
@@ -74,5 +74,19 @@ bool importJson(RomImage &image, const Json &records, const Json &current)
         };
     });
 }
+
+namespace {
+constexpr KindRegion kRegions[] = {{"armour records", kTableOffset, kRecordSize * kRecordCount}};
+} // namespace
+
+constinit const KindCodec kCodec{
+    kKey, kRegions, &exportJson,
+    [](RomImage &image, const Json &value, const Json &current, const TextTable &) { importJson(image, value, current); },
+    [](const RomImage &image, const TextTable &table) {
+        std::vector<std::string> names;
+        for (int r = 0; r < kRecordCount; ++r)
+            names.push_back(rowName(image, r, table));
+        return names;
+    }};
 
 } // namespace talvek::armor

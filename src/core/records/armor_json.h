@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/records/json_support.h"
+#include "core/records/kind_codec.h"
 #include "core/rom/rom_image.h"
 #include "core/text/text_table.h"
 
 namespace talvek::armor {
+
+inline constexpr std::string_view kKey = "armor";
+extern const KindCodec kCodec;
 
 // "armor": index, name, defense, evade_penalty, int_soul_penalty, elemental_defense, stat_boost, magic_defense.
 [[nodiscard]] json_support::Json exportJson(const RomImage &image, const TextTable &table);

@@ -45,7 +45,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
 {
     Json records = Json::array();
     for (int i = 0; i < kRecordCount; ++i) {
-        ReadTrace::mark("characters", i);
+        ReadTrace::mark(kKey, i);
         const std::int64_t at = recordOffset(i);
         Json record = {
             {"index", i},
@@ -86,7 +86,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
 
 bool importJson(RomImage &image, const Json &records, const Json &currentRecords, const TextTable &table)
 {
-    const bool changed = json_support::importRecords(records, currentRecords, "characters", [&](int i, const Json &current, const Json &) {
+    const bool changed = json_support::importRecords(records, currentRecords, std::string(kKey), [&](int i, const Json &current, const Json &) {
         const std::int64_t at = recordOffset(i);
         std::map<std::string, json_support::FieldSetter> setters;
         auto pair = [&image, &current](const char *key, std::int64_t left, std::int64_t right) {
@@ -176,7 +176,7 @@ bool importJson(RomImage &image, const Json &records, const Json &currentRecords
 
 Json exportGil(const RomImage &image)
 {
-    ReadTrace::mark("gil", -1);
+    ReadTrace::mark(kGilKey, -1);
     return readGil(image);
 }
 
@@ -184,8 +184,28 @@ bool importGil(RomImage &image, const Json &gil)
 {
     if (gil == exportGil(image))
         return false;
-    storeGil(image, asInteger(gil, "gil"));
+    storeGil(image, asInteger(gil, std::string(kGilKey)));
     return true;
 }
+
+namespace {
+constexpr KindRegion kRegions[] = {{"character records", kTableOffset, kRecordSize * kRecordCount}};
+constexpr KindRegion kGilRegions[] = {{"party gil", kGilOffset, 3}};
+} // namespace
+
+constinit const KindCodec kCodec{
+    kKey, kRegions, &exportJson,
+    [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
+        importJson(image, value, current, table);
+    },
+    [](const RomImage &image, const TextTable &table) {
+        std::vector<std::string> names;
+        for (int i = 0; i < kRecordCount; ++i)
+            names.push_back(displayName(image, i, table));
+        return names;
+    }};
+constinit const KindCodec kGilCodec{
+    kGilKey, kGilRegions, [](const RomImage &image, const TextTable &) { return exportGil(image); },
+    [](RomImage &image, const Json &value, const Json &, const TextTable &) { importGil(image, value); }};
 
 } // namespace talvek::character

@@ -97,14 +97,11 @@ Json wordTable(const RomImage &image, std::string_view key, std::int64_t table, 
     return values;
 }
 
-} // namespace
-
-void exportJson(const RomImage &image, const TextTable &table, Json &document)
+Json exportMonsters(const RomImage &image, const TextTable &table)
 {
-    const auto items = itemList(image, table);
     Json monsters = Json::array();
     for (int m = 0; m < kRecordCount; ++m) {
-        ReadTrace::mark("monsters", m);
+        ReadTrace::mark(kKey, m);
         const std::int64_t at = recordOffset(m);
         const std::uint8_t ai = image.game(at);
         Json record = {{"index", m},
@@ -117,135 +114,186 @@ void exportJson(const RomImage &image, const TextTable &table, Json &document)
         record["spoils_set"] = image.game(kSpoilsSetNumbers + m);
         monsters.push_back(record);
     }
-    document["monsters"] = monsters;
-    document["hp_mp_values"] = wordTable(image, "hp_mp_values", kHpMpValues, kHpMpCount);
-    document["hits_blocks_mdef_values"] = byteTable(image, "hits_blocks_mdef_values", kHitsBlocksMagDef, kSmallTableCount);
-    document["accuracy_evade_meva_values"] =
-        byteTable(image, "accuracy_evade_meva_values", kAccuracyEvadeMagEva, kSmallTableCount);
-    document["strength_defense_morale_values"] =
-        byteTable(image, "strength_defense_morale_values", kStrengthDefenseMorale, kSmallTableCount);
+    return monsters;
+}
+
+void importMonsters(RomImage &image, const Json &value, const Json &now)
+{
+    json_support::importRecords(value, now, std::string(kKey), [&](int m, const Json &, const Json &) {
+        const std::int64_t at = recordOffset(m);
+        std::map<std::string, json_support::FieldSetter> setters{
+            {"ai_script", [&image, at](const Json &item, const std::string &path) {
+                 image.setGame(at, item.is_null() ? std::uint8_t{0xFF}
+                                                  : static_cast<std::uint8_t>(checkedIndex(item, path, kScriptCount)));
+             }},
+            {"hp_index", [&image, at](const Json &item, const std::string &path) {
+                 image.setGame(at + 1, static_cast<std::uint8_t>(checkedIndex(item, path, kHpMpCount)));
+             }},
+            {"mp_index", [&image, at](const Json &item, const std::string &path) {
+                 image.setGame(at + 2, static_cast<std::uint8_t>(checkedIndex(item, path, kHpMpCount)));
+             }},
+            {"spoils_set", [&image, m](const Json &item, const std::string &path) {
+                 image.setGame(kSpoilsSetNumbers + m, static_cast<std::uint8_t>(checkedIndex(item, path, kSpoilsSetCount)));
+             }},
+        };
+        for (int field = 0; field < kNibbleCount; ++field)
+            setters[std::string(kNibbleKeys[static_cast<std::size_t>(field)])] =
+                [&image, at, field](const Json &item, const std::string &path) {
+                    const auto index = checkedIndex(item, path, kSmallTableCount);
+                    const std::int64_t byteAt = at + 3 + field / 2;
+                    const std::uint8_t old = image.game(byteAt);
+                    image.setGame(byteAt, static_cast<std::uint8_t>(field % 2 == 0 ? (old & 0x0F) | (index << 4)
+                                                                                     : (old & 0xF0) | index));
+                };
+        return setters;
+    });
+}
+
+// A table of one byte or word per entry, imported through the byte's or word's clamp.
+template <std::string_view const &key, std::int64_t table, int count, bool words>
+constexpr KindCodec::Read readTable = [](const RomImage &image, const TextTable &) {
+    return words ? wordTable(image, key, table, count) : byteTable(image, key, table, count);
+};
+template <std::string_view const &key, std::int64_t table, int count, bool words>
+constexpr KindCodec::Write writeTable = [](RomImage &image, const Json &value, const Json &now, const TextTable &) {
+    importTable(value, now, std::string(key), static_cast<std::size_t>(count), [&](int i, const Json &item, const std::string &path) {
+        if (words)
+            storeClampedU16(image, table + 2 * i, asInteger(item, path));
+        else
+            storeClampedByte(image, table + i, asInteger(item, path));
+    });
+};
+
+template <std::string_view const &key, std::int64_t table, const std::array<std::string_view, 8> &labels>
+constexpr KindCodec::Read readBitSets = [](const RomImage &image, const TextTable &) {
+    return bitSets(image, key, table, labels);
+};
+template <std::string_view const &key, std::int64_t table, const std::array<std::string_view, 8> &labels>
+constexpr KindCodec::Write writeBitSets = [](RomImage &image, const Json &value, const Json &now, const TextTable &) {
+    importTable(value, now, std::string(key), kSmallTableCount, [&](int i, const Json &item, const std::string &path) {
+        const auto bits = bitsOfLabels(json_support::asStrings(item, path), labels);
+        if (!bits)
+            throw ImportError(path + ": unknown label");
+        image.setGame(table + i, *bits);
+    });
+};
+
+Json exportAddedEffects(const RomImage &image, const TextTable &)
+{
     Json effects = Json::array();
     for (int i = 0; i < kSmallTableCount; ++i) {
-        ReadTrace::mark("added_effects", i);
+        ReadTrace::mark(kAddedEffectsKey, i);
         effects.push_back(effectJson(image.game(kAddedEffects + i)));
     }
-    document["added_effects"] = effects;
-    document["race_sets"] = bitSets(image, "race_sets", kRaceSets, kRaceLabels);
-    document["resist_sets"] = bitSets(image, "resist_sets", kResistSets, kElementLabels);
-    document["absorb_weakness_sets"] = bitSets(image, "absorb_weakness_sets", kAbsorbWeaknessSets, kElementLabels);
+    return effects;
+}
+
+void importAddedEffects(RomImage &image, const Json &value, const Json &now, const TextTable &)
+{
+    importTable(value, now, std::string(kAddedEffectsKey), kSmallTableCount, [&](int i, const Json &item, const std::string &path) {
+        image.setGame(kAddedEffects + i, effectOfJson(item, path));
+    });
+}
+
+Json exportScripts(const RomImage &image, const TextTable &)
+{
     Json scripts = Json::array();
     for (int s = 0; s < kScriptCount; ++s) {
-        ReadTrace::mark("ai_scripts", s);
+        ReadTrace::mark(kAiScriptsKey, s);
         scripts.push_back(byteTable(image, {}, kScripts + 8 * s, kAttacksPerScript));
     }
-    document["ai_scripts"] = scripts;
+    return scripts;
+}
+
+void importScripts(RomImage &image, const Json &value, const Json &now, const TextTable &)
+{
+    importTable(value, now, std::string(kAiScriptsKey), kScriptCount, [&](int s, const Json &item, const std::string &path) {
+        json_support::asArray(item, path, kAttacksPerScript);
+        for (int i = 0; i < kAttacksPerScript; ++i)
+            storeClampedByte(image, kScripts + 8 * s + i, asInteger(item[static_cast<std::size_t>(i)], path));
+    });
+}
+
+Json exportSpoils(const RomImage &image, const TextTable &table)
+{
+    const auto items = itemList(image, table);
     Json spoils = Json::array();
     for (int s = 0; s < kSpoilsSetCount; ++s) {
-        ReadTrace::mark("spoils_sets", s);
+        ReadTrace::mark(kSpoilsSetsKey, s);
         Json drops = Json::array();
         for (int i = 0; i < kDropsPerSet; ++i)
             drops.push_back(dropJson(image.game(kSpoilsSets + 8 * s + i), items));
         spoils.push_back(drops);
     }
-    document["spoils_sets"] = spoils;
-    document["gil_amounts"] = wordTable(image, "gil_amounts", kGilAmounts, kGilAmountCount);
+    return spoils;
 }
 
-bool importJson(RomImage &image, const std::string &key, const Json &value, const Json &current, const TextTable &table)
+void importSpoils(RomImage &image, const Json &value, const Json &now, const TextTable &table)
 {
-    static const std::set<std::string> kKeys{"monsters", "hp_mp_values", "hits_blocks_mdef_values",
-                                             "accuracy_evade_meva_values", "strength_defense_morale_values",
-                                             "added_effects", "race_sets", "resist_sets", "absorb_weakness_sets",
-                                             "ai_scripts", "spoils_sets", "gil_amounts"};
-    if (!kKeys.contains(key))
-        return false;
-    const Json &now = current.at(key);
-    auto bytes = [&](std::int64_t base, int count) {
-        importTable(value, now, key, static_cast<std::size_t>(count), [&](int i, const Json &item, const std::string &path) {
-            storeClampedByte(image, base + i, asInteger(item, path));
-        });
-    };
-    auto words = [&](std::int64_t base, int count) {
-        importTable(value, now, key, static_cast<std::size_t>(count), [&](int i, const Json &item, const std::string &path) {
-            storeClampedU16(image, base + 2 * i, asInteger(item, path));
-        });
-    };
-    auto bitSetsOf = [&](std::int64_t base, const std::array<std::string_view, 8> &labels) {
-        importTable(value, now, key, kSmallTableCount, [&](int i, const Json &item, const std::string &path) {
-            const auto bits = bitsOfLabels(json_support::asStrings(item, path), labels);
-            if (!bits)
-                throw ImportError(path + ": unknown label");
-            image.setGame(base + i, *bits);
-        });
-    };
-
-    if (key == "monsters") {
-        json_support::importRecords(value, now, key, [&](int m, const Json &, const Json &) {
-            const std::int64_t at = recordOffset(m);
-            std::map<std::string, json_support::FieldSetter> setters{
-                {"ai_script", [&image, at](const Json &item, const std::string &path) {
-                     image.setGame(at, item.is_null() ? std::uint8_t{0xFF}
-                                                      : static_cast<std::uint8_t>(checkedIndex(item, path, kScriptCount)));
-                 }},
-                {"hp_index", [&image, at](const Json &item, const std::string &path) {
-                     image.setGame(at + 1, static_cast<std::uint8_t>(checkedIndex(item, path, kHpMpCount)));
-                 }},
-                {"mp_index", [&image, at](const Json &item, const std::string &path) {
-                     image.setGame(at + 2, static_cast<std::uint8_t>(checkedIndex(item, path, kHpMpCount)));
-                 }},
-                {"spoils_set", [&image, m](const Json &item, const std::string &path) {
-                     image.setGame(kSpoilsSetNumbers + m, static_cast<std::uint8_t>(checkedIndex(item, path, kSpoilsSetCount)));
-                 }},
-            };
-            for (int field = 0; field < kNibbleCount; ++field)
-                setters[std::string(kNibbleKeys[static_cast<std::size_t>(field)])] =
-                    [&image, at, field](const Json &item, const std::string &path) {
-                        const auto index = checkedIndex(item, path, kSmallTableCount);
-                        const std::int64_t byteAt = at + 3 + field / 2;
-                        const std::uint8_t old = image.game(byteAt);
-                        image.setGame(byteAt, static_cast<std::uint8_t>(field % 2 == 0 ? (old & 0x0F) | (index << 4)
-                                                                                         : (old & 0xF0) | index));
-                    };
-            return setters;
-        });
-    } else if (key == "hp_mp_values") {
-        words(kHpMpValues, kHpMpCount);
-    } else if (key == "hits_blocks_mdef_values") {
-        bytes(kHitsBlocksMagDef, kSmallTableCount);
-    } else if (key == "accuracy_evade_meva_values") {
-        bytes(kAccuracyEvadeMagEva, kSmallTableCount);
-    } else if (key == "strength_defense_morale_values") {
-        bytes(kStrengthDefenseMorale, kSmallTableCount);
-    } else if (key == "added_effects") {
-        importTable(value, now, key, kSmallTableCount, [&](int i, const Json &item, const std::string &path) {
-            image.setGame(kAddedEffects + i, effectOfJson(item, path));
-        });
-    } else if (key == "race_sets") {
-        bitSetsOf(kRaceSets, kRaceLabels);
-    } else if (key == "resist_sets") {
-        bitSetsOf(kResistSets, kElementLabels);
-    } else if (key == "absorb_weakness_sets") {
-        bitSetsOf(kAbsorbWeaknessSets, kElementLabels);
-    } else if (key == "ai_scripts") {
-        importTable(value, now, key, kScriptCount, [&](int s, const Json &item, const std::string &path) {
-            json_support::asArray(item, path, kAttacksPerScript);
-            for (int i = 0; i < kAttacksPerScript; ++i)
-                storeClampedByte(image, kScripts + 8 * s + i, asInteger(item[static_cast<std::size_t>(i)], path));
-        });
-    } else if (key == "spoils_sets") {
-        const auto items = itemList(image, table);
-        importTable(value, now, key, kSpoilsSetCount, [&](int s, const Json &item, const std::string &path) {
-            json_support::asArray(item, path, kDropsPerSet);
-            for (int i = 0; i < kDropsPerSet; ++i) {
-                const Json &drop = item[static_cast<std::size_t>(i)];
-                if (json_support::differs(drop, now.at(static_cast<std::size_t>(s)), static_cast<std::size_t>(i)))
-                    image.setGame(kSpoilsSets + 8 * s + i, dropOfJson(drop, items, path + "[" + std::to_string(i) + "]"));
-            }
-        });
-    } else if (key == "gil_amounts") {
-        words(kGilAmounts, kGilAmountCount);
-    }
-    return true;
+    const auto items = itemList(image, table);
+    importTable(value, now, std::string(kSpoilsSetsKey), kSpoilsSetCount, [&](int s, const Json &item, const std::string &path) {
+        json_support::asArray(item, path, kDropsPerSet);
+        for (int i = 0; i < kDropsPerSet; ++i) {
+            const Json &drop = item[static_cast<std::size_t>(i)];
+            if (json_support::differs(drop, now.at(static_cast<std::size_t>(s)), static_cast<std::size_t>(i)))
+                image.setGame(kSpoilsSets + 8 * s + i, dropOfJson(drop, items, path + "[" + std::to_string(i) + "]"));
+        }
+    });
 }
+
+constexpr KindRegion kRegions[] = {
+    {"monster records", kTableOffset, kRecordSize * kRecordCount},
+    {"monster spoils set numbers", kSpoilsSetNumbers, kRecordCount},
+};
+constexpr KindRegion kHpMpRegions[] = {{"HP and MP values", kHpMpValues, 2 * kHpMpCount}};
+constexpr KindRegion kHitsRegions[] = {{"hits, blocks and magic defense values", kHitsBlocksMagDef, kSmallTableCount}};
+constexpr KindRegion kAccuracyRegions[] = {{"accuracy, evade and magic evade values", kAccuracyEvadeMagEva, kSmallTableCount}};
+constexpr KindRegion kStrengthRegions[] = {{"strength, defense and morale values", kStrengthDefenseMorale, kSmallTableCount}};
+constexpr KindRegion kAddedEffectRegions[] = {{"added effects", kAddedEffects, kSmallTableCount}};
+constexpr KindRegion kRaceRegions[] = {{"race sets", kRaceSets, kSmallTableCount}};
+constexpr KindRegion kResistRegions[] = {{"resist sets", kResistSets, kSmallTableCount}};
+constexpr KindRegion kAbsorbRegions[] = {{"absorb and weakness sets", kAbsorbWeaknessSets, kSmallTableCount}};
+constexpr KindRegion kScriptRegions[] = {{"AI scripts", kScripts, kScriptCount * kAttacksPerScript}};
+constexpr KindRegion kSpoilsRegions[] = {{"spoils sets", kSpoilsSets, kSpoilsSetCount * kDropsPerSet}};
+constexpr KindRegion kGilRegions[] = {{"gil amounts", kGilAmounts, 2 * kGilAmountCount}};
+
+} // namespace
+
+constinit const KindCodec kCodec{
+    kKey, kRegions, &exportMonsters,
+    [](RomImage &image, const Json &value, const Json &now, const TextTable &) { importMonsters(image, value, now); },
+    [](const RomImage &image, const TextTable &table) {
+        std::vector<std::string> names;
+        for (int m = 0; m < kRecordCount; ++m)
+            names.push_back(name(image, m, table));
+        return names;
+    }};
+constinit const KindCodec kHpMpValuesCodec{kHpMpValuesKey, kHpMpRegions,
+                                           readTable<kHpMpValuesKey, kHpMpValues, kHpMpCount, true>,
+                                           writeTable<kHpMpValuesKey, kHpMpValues, kHpMpCount, true>};
+constinit const KindCodec kHitsBlocksMdefCodec{kHitsBlocksMdefKey, kHitsRegions,
+                                               readTable<kHitsBlocksMdefKey, kHitsBlocksMagDef, kSmallTableCount, false>,
+                                               writeTable<kHitsBlocksMdefKey, kHitsBlocksMagDef, kSmallTableCount, false>};
+constinit const KindCodec kAccuracyEvadeMevaCodec{
+    kAccuracyEvadeMevaKey, kAccuracyRegions, readTable<kAccuracyEvadeMevaKey, kAccuracyEvadeMagEva, kSmallTableCount, false>,
+    writeTable<kAccuracyEvadeMevaKey, kAccuracyEvadeMagEva, kSmallTableCount, false>};
+constinit const KindCodec kStrengthDefenseMoraleCodec{
+    kStrengthDefenseMoraleKey, kStrengthRegions,
+    readTable<kStrengthDefenseMoraleKey, kStrengthDefenseMorale, kSmallTableCount, false>,
+    writeTable<kStrengthDefenseMoraleKey, kStrengthDefenseMorale, kSmallTableCount, false>};
+constinit const KindCodec kAddedEffectsCodec{kAddedEffectsKey, kAddedEffectRegions, &exportAddedEffects, &importAddedEffects};
+constinit const KindCodec kRaceSetsCodec{kRaceSetsKey, kRaceRegions, readBitSets<kRaceSetsKey, kRaceSets, kRaceLabels>,
+                                         writeBitSets<kRaceSetsKey, kRaceSets, kRaceLabels>};
+constinit const KindCodec kResistSetsCodec{kResistSetsKey, kResistRegions,
+                                           readBitSets<kResistSetsKey, kResistSets, kElementLabels>,
+                                           writeBitSets<kResistSetsKey, kResistSets, kElementLabels>};
+constinit const KindCodec kAbsorbWeaknessSetsCodec{kAbsorbWeaknessSetsKey, kAbsorbRegions,
+                                                   readBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>,
+                                                   writeBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>};
+constinit const KindCodec kAiScriptsCodec{kAiScriptsKey, kScriptRegions, &exportScripts, &importScripts};
+constinit const KindCodec kSpoilsSetsCodec{kSpoilsSetsKey, kSpoilsRegions, &exportSpoils, &importSpoils};
+constinit const KindCodec kGilAmountsCodec{kGilAmountsKey, kGilRegions,
+                                           readTable<kGilAmountsKey, kGilAmounts, kGilAmountCount, true>,
+                                           writeTable<kGilAmountsKey, kGilAmounts, kGilAmountCount, true>};
 
 } // namespace talvek::monster

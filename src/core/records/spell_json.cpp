@@ -63,7 +63,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
     const auto names = ai_list::spellNames(image, table);
     Json records = Json::array();
     for (int s = 0; s < kRecordCount; ++s) {
-        ReadTrace::mark("spells", s);
+        ReadTrace::mark(kKey, s);
         const std::int64_t at = recordOffset(s);
         const std::uint8_t type = image.game(at + Type);
         records.push_back({
@@ -83,7 +83,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
 
 bool importJson(RomImage &image, const Json &records, const Json &currentRecords)
 {
-    return json_support::importRecords(records, currentRecords, "spells",
+    return json_support::importRecords(records, currentRecords, std::string(kKey),
                                        [&](int s, const Json &, const Json &element) {
         const std::int64_t at = recordOffset(s);
         auto byteField = [&image](std::int64_t offset) {
@@ -121,7 +121,7 @@ Json exportAiJson(const RomImage &image, const TextTable &table)
     const auto names = ai_list::spellNames(image, table);
     Json records = Json::array();
     for (int j = 0; j < ai_list::kRecordCount; ++j) {
-        ReadTrace::mark("ai_list", j);
+        ReadTrace::mark(kAiListKey, j);
         const std::int64_t at = ai_list::recordOffset(j);
         const std::uint8_t spell = image.game(at + ai_list::Spell);
         Json spellValue = spell == 0xFF || spell == 0 ? Json(nullptr)
@@ -142,7 +142,7 @@ Json exportAiJson(const RomImage &image, const TextTable &table)
 bool importAiJson(RomImage &image, const Json &records, const Json &currentRecords, const TextTable &table)
 {
     const auto names = ai_list::spellNames(image, table);
-    return json_support::importRecords(records, currentRecords, "ai_list",
+    return json_support::importRecords(records, currentRecords, std::string(kAiListKey),
                                        [&](int j, const Json &, const Json &) {
         const std::int64_t at = ai_list::recordOffset(j);
         auto clamped = [&image](std::int64_t offset, std::int64_t low, std::int64_t high) {
@@ -172,7 +172,7 @@ Json exportBattlePalettes(const RomImage &image)
 {
     Json palettes = Json::array();
     for (int p = 0; p < kBattlePaletteCount; ++p) {
-        ReadTrace::mark("battle_palettes", p);
+        ReadTrace::mark(kBattlePalettesKey, p);
         const auto colors = readBattlePalette(image, p);
         palettes.push_back({colors[0], colors[1], colors[2]});
     }
@@ -181,7 +181,7 @@ Json exportBattlePalettes(const RomImage &image)
 
 bool importBattlePalettes(RomImage &image, const Json &palettes, const Json &current)
 {
-    json_support::asArray(palettes, "battle_palettes", kBattlePaletteCount);
+    json_support::asArray(palettes, std::string(kBattlePalettesKey), kBattlePaletteCount);
     bool changed = false;
     for (int p = 0; p < kBattlePaletteCount; ++p) {
         const std::string path = "battle_palettes[" + std::to_string(p) + "]";
@@ -196,5 +196,26 @@ bool importBattlePalettes(RomImage &image, const Json &palettes, const Json &cur
     }
     return changed;
 }
+
+namespace {
+constexpr KindRegion kRegions[] = {{"spell records", kTableOffset, kRecordSize * kRecordCount}};
+constexpr KindRegion kAiListRegions[] = {{"AI list", ai_list::kTableOffset, ai_list::kRecordSize * ai_list::kRecordCount}};
+constexpr KindRegion kBattlePaletteRegions[] = {{"battle palettes", kBattlePaletteArrays[0], 3 * kBattlePaletteCount}};
+} // namespace
+
+constinit const KindCodec kCodec{
+    kKey, kRegions, &exportJson,
+    [](RomImage &image, const Json &value, const Json &current, const TextTable &) { importJson(image, value, current); },
+    &ai_list::spellNames};
+constinit const KindCodec kAiListCodec{
+    kAiListKey, kAiListRegions, &exportAiJson,
+    [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
+        importAiJson(image, value, current, table);
+    }};
+constinit const KindCodec kBattlePalettesCodec{
+    kBattlePalettesKey, kBattlePaletteRegions, [](const RomImage &image, const TextTable &) { return exportBattlePalettes(image); },
+    [](RomImage &image, const Json &value, const Json &current, const TextTable &) {
+        importBattlePalettes(image, value, current);
+    }};
 
 } // namespace talvek::spell

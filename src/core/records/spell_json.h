@@ -1,10 +1,18 @@
 #pragma once
 
 #include "core/records/json_support.h"
+#include "core/records/kind_codec.h"
 #include "core/rom/rom_image.h"
 #include "core/text/text_table.h"
 
 namespace talvek::spell {
+
+inline constexpr std::string_view kKey = "spells";
+inline constexpr std::string_view kAiListKey = "ai_list";
+inline constexpr std::string_view kBattlePalettesKey = "battle_palettes";
+extern const KindCodec kCodec;
+extern const KindCodec kAiListCodec;
+extern const KindCodec kBattlePalettesCodec;
 
 // "spells": index, name, type, accuracy_modifier, power, element, status_ailment, palette, animation.
 [[nodiscard]] json_support::Json exportJson(const RomImage &image, const TextTable &table);

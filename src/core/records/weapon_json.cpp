@@ -16,7 +16,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
     const auto castSpells = castSpellList(image, table);
     Json records = Json::array();
     for (int i = 0; i < kRecordCount; ++i) {
-        ReadTrace::mark("weapons", i);
+        ReadTrace::mark(kKey, i);
         const std::int64_t at = recordOffset(i);
         const std::uint8_t effect = image.game(at + Effect);
         const std::uint8_t cast = image.game(at + CastSpell);
@@ -59,7 +59,7 @@ bool importJson(RomImage &image, const Json &records, const Json &currentRecords
             storeClampedByte(image, offset, asInteger(value, path), 0, high);
         };
     };
-    return json_support::importRecords(records, currentRecords, "weapons", [&](int i, const Json &current, const Json &element) {
+    return json_support::importRecords(records, currentRecords, std::string(kKey), [&](int i, const Json &current, const Json &element) {
         const std::int64_t at = recordOffset(i);
         auto bits = [&image](std::int64_t offset, const std::array<std::string_view, 8> &labels) {
             return [&image, offset, &labels](const Json &value, const std::string &path) {
@@ -125,5 +125,25 @@ bool importJson(RomImage &image, const Json &records, const Json &currentRecords
         };
     });
 }
+
+namespace {
+// The first ten palette numbers are the end of the quantity sets; only the rest are the weapons' own.
+constexpr KindRegion kRegions[] = {
+    {"weapon records", kTableOffset, kRecordSize * kRecordCount},
+    {"weapon palette numbers", kPaletteNumbers + kFirstOwnPalette, kRecordCount - kFirstOwnPalette},
+};
+} // namespace
+
+constinit const KindCodec kCodec{
+    kKey, kRegions, &exportJson,
+    [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
+        importJson(image, value, current, table);
+    },
+    [](const RomImage &image, const TextTable &table) {
+        std::vector<std::string> names;
+        for (int i = 0; i < kRecordCount; ++i)
+            names.push_back(rowName(image, i, table));
+        return names;
+    }};
 
 } // namespace talvek::weapon

@@ -6,6 +6,10 @@
 #include "core/records/shop_record.h"
 #include "core/records/weapon_record.h"
 #include "core/tables/generic_table.h"
+#include "core/records/character_json.h"
+#include "core/records/monster_json.h"
+#include "core/records/shop_formation_json.h"
+#include "core/records/weapon_json.h"
 
 namespace talvek {
 
@@ -45,8 +49,9 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
 {
     CrossReferences refs;
     const RecordNameCache names(image, table);
-    auto place = [&names](const std::string &kind, int index, std::string path) {
-        return Place::record(kind, index, names.nameOf(kind, index), std::move(path));
+    auto place = [&names](std::string_view kind, int index, std::string path) {
+        const std::string key(kind);
+        return Place::record(key, index, names.nameOf(key, index), std::move(path));
     };
     auto addItem = [&refs](int id, Place p) {
         if (id >= kFirstItem && id <= kLastItem)
@@ -59,19 +64,19 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
     for (int i = 0; i < character::kRecordCount; ++i)
         for (int slot = 0; slot < character::kSlotCount; ++slot)
             addItem(image.game(character::recordOffset(i) + character::kEquipment + slot),
-                    place("characters", i, "equipment." + std::string(character::kSlotKeys[slot])));
+                    place(character::kKey, i, "equipment." + std::string(character::kSlotKeys[slot])));
     for (int i = 0; i < weapon::kRecordCount; ++i) {
         const auto entry = weapon::read(image, i).castSpellEntry;
         if (entry && *entry > 0)
-            addTo(refs.aiRecords_, *entry - 1, place("weapons", i, "cast_spell"));
+            addTo(refs.aiRecords_, *entry - 1, place(weapon::kKey, i, "cast_spell"));
     }
     for (int script = 0; script < monster::kScriptCount; ++script)
         for (int k = 0; k < monster::kAttacksPerScript; ++k) {
             const std::uint8_t attack = image.game(monster::kScripts + monster::kAttacksPerScript * script + k);
             if (attack == 0 || attack >= monster::kAttackEntries)
                 continue; // a plain attack, or a byte the list cannot name
-            Place p = place("ai_scripts", script, std::to_string(k));
-            p.usersKind = "monsters";
+            Place p = place(monster::kAiScriptsKey, script, std::to_string(k));
+            p.usersKind = monster::kKey;
             p.users = monstersWith(image, monster::recordOffset(0), monster::kRecordSize, script);
             addTo(refs.aiRecords_, attack - 1, std::move(p));
         }
@@ -80,21 +85,21 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
             const std::uint8_t drop = image.game(monster::kSpoilsSets + monster::kDropsPerSet * set + k);
             if (drop >= monster::kItemEntries)
                 continue; // gil
-            Place p = place("spoils_sets", set, std::to_string(k));
-            p.usersKind = "monsters";
+            Place p = place(monster::kSpoilsSetsKey, set, std::to_string(k));
+            p.usersKind = monster::kKey;
             p.users = monstersWith(image, monster::kSpoilsSetNumbers, 1, set);
             addItem(drop, std::move(p));
         }
     for (int s = 0; s < shop::kRecordCount; ++s)
         for (int k = 0; k < shop::kSlotCount; ++k)
-            addItem(image.game(shop::recordOffset(s) + 2 * k), place("shops", s, "slots." + std::to_string(k) + ".item"));
+            addItem(image.game(shop::recordOffset(s) + 2 * k), place(shop::kKey, s, "slots." + std::to_string(k) + ".item"));
     for (int set = 0; set < formation::kMonsterSetCount; ++set)
         for (int k = 0; k < formation::kEnemyCount; ++k) {
             const std::uint8_t id = image.game(formation::kMonsterSets + formation::kEnemyCount * set + k);
             if (id == formation::kNoMonster)
                 continue;
-            Place p = place("monster_sets", set, std::to_string(k));
-            p.usersKind = "formations";
+            Place p = place(formation::kMonsterSetsKey, set, std::to_string(k));
+            p.usersKind = formation::kKey;
             p.users = formationsWithSet(image, set);
             addTo(refs.monsters_, id, std::move(p));
         }

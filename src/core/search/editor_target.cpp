@@ -1,46 +1,21 @@
 #include "core/search/editor_target.h"
 
-#include <array>
-#include <string_view>
+#include "core/image/record_catalog.h"
 
 
 namespace talvek {
-
-namespace {
-
-struct KindEditor {
-    std::string_view kind;
-    EditorKind editor;
-    bool throughUsers; // a shared entry: opens at its first user
-};
-
-constexpr std::array<KindEditor, 11> kKindEditors{{
-    {"armor", EditorKind::Armor, false},
-    {"characters", EditorKind::Character, false},
-    {"weapons", EditorKind::Weapon, false},
-    {"spells", EditorKind::Spells, false},
-    {"ai_list", EditorKind::Spells, false},
-    {"monsters", EditorKind::Monster, false},
-    {"ai_scripts", EditorKind::Monster, true},
-    {"spoils_sets", EditorKind::Monster, true},
-    {"shops", EditorKind::Shop, false},
-    {"formations", EditorKind::Formation, false},
-    {"monster_sets", EditorKind::Formation, true},
-}};
-
-} // namespace
 
 std::optional<EditorTarget> editorTargetOf(const Place &place)
 {
     if (place.isText())
         return EditorTarget{EditorKind::Text, place.index, place.entry, false};
-    for (const KindEditor &k : kKindEditors) {
-        if (k.kind != place.kind)
+    for (const RecordKind &kind : handWrittenKinds()) {
+        if (kind.key != place.kind || kind.opening == RecordKind::Opening::None)
             continue;
-        if (k.throughUsers)
-            return place.users.empty() ? std::nullopt
-                                       : std::optional(EditorTarget{k.editor, place.users.front(), 0, false});
-        return EditorTarget{k.editor, place.index, 0, place.kind == "ai_list"};
+        const EditorKind editor = kind.writtenBy.front();
+        if (kind.opening == RecordKind::Opening::AtFirstUser)
+            return place.users.empty() ? std::nullopt : std::optional(EditorTarget{editor, place.users.front(), 0, false});
+        return EditorTarget{editor, place.index, 0, kind.opening == RecordKind::Opening::AtAiRecord};
     }
     return std::nullopt;
 }

@@ -5,6 +5,10 @@
 
 #include "core/records/json_support.h"
 #include "core/tables/generic_table.h"
+#include "core/records/character_json.h"
+#include "core/records/monster_json.h"
+#include "core/records/shop_formation_json.h"
+#include "core/records/weapon_json.h"
 
 namespace talvek {
 
@@ -66,18 +70,18 @@ std::string placeLabel(const Place &place)
 {
     const std::string name = trimmed(place.name);
     const auto element = [&](const char *what) { return std::string(", ") + what + " " + std::to_string(numberIn(place.path) + 1); };
-    if (place.kind == "shops" && place.path.starts_with("slots."))
+    if (place.kind == shop::kKey && place.path.starts_with("slots."))
         return "Shop " + std::to_string(place.index + 1) + ", slot " + std::to_string(numberIn(place.path.substr(6)) + 1)
             + (name.empty() ? "" : " (" + name + ")");
-    if (place.kind == "characters" && place.path.starts_with("equipment."))
+    if (place.kind == character::kKey && place.path.starts_with("equipment."))
         return name + ", " + words(place.path.substr(10));
-    if (place.kind == "weapons" && !place.path.empty())
+    if (place.kind == weapon::kKey && !place.path.empty())
         return name + ", " + words(place.path);
-    if (place.kind == "spoils_sets")
+    if (place.kind == monster::kSpoilsSetsKey)
         return "Spoils set " + std::to_string(place.index) + element("drop") + usersOf(place);
-    if (place.kind == "ai_scripts")
+    if (place.kind == monster::kAiScriptsKey)
         return "AI script " + std::to_string(place.index) + element("attack") + usersOf(place);
-    if (place.kind == "monster_sets")
+    if (place.kind == formation::kMonsterSetsKey)
         return "Monster set " + std::to_string(place.index) + element("enemy") + usersOf(place);
     if (const auto *table = tables::activeTables()->table(place.kind)) {
         std::string line = table->title + ", " + (name.empty() ? table->patternRowName(place.index) : name);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/text/text_groups.h"
 
 #include <string>
 #include <utility>
@@ -29,13 +30,13 @@ struct Place {
     [[nodiscard]] static Place text(int group, int entry)
     {
         Place place;
-        place.kind = "text";
+        place.kind = kTextKey;
         place.index = group;
         place.entry = entry;
         return place;
     }
 
-    [[nodiscard]] bool isText() const { return kind == "text"; }
+    [[nodiscard]] bool isText() const { return kind == kTextKey; }
     friend bool operator==(const Place &, const Place &) = default;
 };
 

@@ -26,6 +26,9 @@ struct TextGroup {
     int entries;
 };
 
+// The key the texts are known by among the kinds of data ("text 11 3" in a diff, the image map's regions).
+inline constexpr std::string_view kTextKey = "text";
+
 inline constexpr int kCharactersGroup = 9;
 inline constexpr int kMiscellaneousGroup = 10;
 inline constexpr int kPrologueGroup = 14;
