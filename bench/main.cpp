@@ -71,26 +71,29 @@ struct Fixture {
         const std::string data = TALVEK_DATA_DIR;
         dte = TextTable::loadFromFile(data + "/StandardDTETable.tbl").value();
         plain = TextTable::loadFromFile(data + "/StandardTable.tbl").value();
+        session.textTables().prototypeDte = dte;
+        session.textTables().prototype = plain;
         palette.loadFromFile(data + "/NESPalette.pal");
         path = (std::filesystem::temp_directory_path() / "talvek-bench.nes").string();
         const auto bytes = SampleImageBuilder(dte).build(SampleKind::Standard);
         (void)saveRomFile(path, bytes);
-        image = readRomFile(path).value();
-        saves.onDisk = image.bytes();
+        session.open(readRomFile(path).value());
     }
     ~Fixture()
     {
         std::filesystem::remove(path);
         std::filesystem::remove_all(HistoryStore::folderFor(path));
     }
-    EditorContext context() { return {image, dte, plain, palette, services, saves, navigation}; }
+    EditorContext context() { return {session, services, saves, navigation}; }
 
-    TextTable dte, plain;
-    NesPalette palette;
+    Session session;
+    TextTable &dte = session.textTables().standardDte;
+    TextTable &plain = session.textTables().standard;
+    NesPalette &palette = session.palette();
     QuietServices services;
     std::string path;
-    RomImage image;
-    SaveState saves{{}, true, false, &dte, &dte};
+    RomImage &image = session.image();
+    SaveState saves;
     EditorNavigation navigation;
 };
 
@@ -181,8 +184,8 @@ void exportThenImport(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        const std::string text = exportAllRecords(f.image, f.dte).dump(2);
-        importAllRecords(f.image, json_support::Json::parse(text), f.dte);
+        const std::string text = exportAllRecords(f.image, f.dte, f.session.catalog()).dump(2);
+        importAllRecords(f.image, json_support::Json::parse(text), f.dte, f.session.catalog());
     }
 }
 
@@ -203,7 +206,7 @@ void diffHundredFields(benchmark::State &state)
     const RomImage changed(sampleWithHundredChanges(), "changed.nes");
     std::size_t lines = 0;
     for (auto _ : state)
-        lines = diffImages(f.image, f.dte, changed, f.dte).size();
+        lines = diffImages(f.image, f.dte, changed, f.dte, f.session.catalog()).size();
     state.counters["lines"] = static_cast<double>(lines);
 }
 
@@ -217,13 +220,13 @@ void recordedSave(benchmark::State &state)
     for (auto _ : state) {
         bytes[0x30016] ^= 1; // one armour field, as a user's save
         SaveRequest request{f.path, bytes, &onDisk, true,
-                            [&](auto before, auto after) { return summarizeDiff(before, after, names); }};
+                            [&](auto before, auto after) { return summarizeDiff(before, after, names, f.session.catalog()); }};
         benchmark::DoNotOptimize(saveRecorded(request).outcome);
         onDisk = bytes;
     }
     std::filesystem::remove_all(HistoryStore::folderFor(f.path));
     (void)saveRomFile(f.path, f.image.bytes()); // the file as the editors' benchmarks expect it
-    f.saves.onDisk = f.image.bytes();
+    f.session.onDisk() = f.image.bytes();
 }
 
 // history of a ROM with 1,000 restore points: reading and listing them.
@@ -299,7 +302,7 @@ void buildCrossReferences(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(CrossReferences::build(f.image, f.dte).usesOfItem(1).size());
+        benchmark::DoNotOptimize(CrossReferences::build(f.image, f.dte, f.session.definitions()).usesOfItem(1).size());
 }
 
 // One keystroke in the Find window: the list filtered again and refilled, alternating a short and a longer query

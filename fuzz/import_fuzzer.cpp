@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace talvek;
     static const TextTable names = *TextTable::loadFromFile(TALVEK_DATA_DIR "/StandardDTETable.tbl");
     static const RomImage sample(SampleImageBuilder(names).build(SampleKind::Standard), "");
+    static const RecordCatalog kinds(nullptr);
     json_support::Json document;
     try {
         document = parseJsonDocument(std::string_view(reinterpret_cast<const char *>(data), size));
@@ -22,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     RomImage image = sample;
     try {
-        importAllRecords(image, document, names);
+        importAllRecords(image, document, names, kinds);
     } catch (const ImportError &) {
         return 0;
     } catch (const json_support::Json::exception &) {
         return 0;
     }
     const RomImage imported = image;
-    importAllRecords(image, exportAllRecords(image, names), names);
+    importAllRecords(image, exportAllRecords(image, names, kinds), names, kinds);
     if (image.bytes() != imported.bytes())
         __builtin_trap();
     return 0;

@@ -125,7 +125,7 @@ void saveWithRestorePoint(const Options &options, const std::string &path, std::
     request.summarize = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
         if (!tables)
             tables.emplace(options);
-        return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype});
+        return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype}, options.kinds);
     };
     const SaveReport report = saveRecorded(request);
     for (const auto &warning : report.warnings)
@@ -223,12 +223,12 @@ tables::DefinitionSources definitionSources(const Options &options, const std::s
 
 } // namespace
 
-void useDefinitions(const Options &options, const std::string &romPath)
+void useDefinitions(Options &options, const std::string &romPath)
 {
     const tables::LoadedTables loaded = tables::loadTables(definitionSources(options, romPath), reservedForHandWrittenKinds());
     for (const std::string &error : loaded.errors)
         std::cerr << "talvek-cli: warning: " << error << '\n';
-    tables::activateTables(loaded.set);
+    options.kinds = RecordCatalog(loaded.set);
 }
 
 bool checkDefinitions(const Options &options, const std::string &definitionPath, const std::string &romPath,
@@ -331,7 +331,7 @@ void exportRecords(const Options &options, const std::string &romPath, const std
     const RomImage image = openRom(romPath);
     std::string text;
     try {
-        text = exportAllRecords(image, namesTableFor(options, image)).dump(2) + "\n";
+        text = exportAllRecords(image, namesTableFor(options, image), options.kinds).dump(2) + "\n";
     } catch (const ImportError &error) {
         throw CommandError(error.what());
     }
@@ -361,7 +361,7 @@ void importRecords(const Options &options, const std::string &romPath, const std
     RomImage image = openRom(romPath);
     const std::vector<std::uint8_t> read = image.bytes();
     try {
-        importAllRecords(image, document, namesTableFor(options, image));
+        importAllRecords(image, document, namesTableFor(options, image), options.kinds);
     } catch (const ImportError &error) {
         throw CommandError(jsonPath + ": " + error.what());
     } catch (const json_support::Json::exception &error) {
@@ -390,7 +390,7 @@ bool printDiff(const Options &options, const std::string &beforePath, const std:
     const bool layout = before.holdsGameLayout() && after.holdsGameLayout();
     const TextTable beforeNames = layout ? namesTableFor(options, before) : TextTable();
     const TextTable afterNames = layout ? namesTableFor(options, after) : TextTable();
-    const auto changes = diffImages(before, beforeNames, after, afterNames);
+    const auto changes = diffImages(before, beforeNames, after, afterNames, options.kinds);
     if (asJson) {
         json_support::Json lines = json_support::Json::array();
         for (const auto &change : changes)
@@ -435,7 +435,7 @@ void revertRom(const Options &options, const std::string &romPath, const std::st
     const auto summarize = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
         if (!tables)
             tables.emplace(options);
-        return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype});
+        return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype}, options.kinds);
     };
     const SaveReport report = revertToBefore(romPath, static_cast<std::size_t>(n), force, summarize, options.recordHistory);
     for (const auto &warning : report.warnings)
@@ -498,7 +498,7 @@ void printUses(const Options &options, const std::string &romPath, const std::st
                std::ostream &out)
 {
     const RomImage image = openGameImage(romPath);
-    const CrossReferences refs = CrossReferences::build(image, namesTableFor(options, image));
+    const CrossReferences refs = CrossReferences::build(image, namesTableFor(options, image), options.kinds.definitions());
     const std::vector<Place> *places = nullptr;
     if (what == "item")
         places = &refs.usesOfItem(parseNumber(number, CrossReferences::kFirstItem, CrossReferences::kLastItem, "item id"));

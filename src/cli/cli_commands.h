@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/image/record_catalog.h"
+
 namespace talvek::cli {
 
 // A failure the command line reports as one line on standard error, exiting non-zero.
@@ -18,6 +20,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDirectory; // --data DIR
     bool recordHistory = true;                          // off with --no-history
     bool force = false; // --force: an OUT that exists and is no ROM image may be replaced
+    RecordCatalog kinds{nullptr}; // the kinds of data with the definitions in use (useDefinitions)
 };
 
 // Import documents larger than this are refused before they are read: an export of any image is far smaller,
@@ -61,7 +64,7 @@ void importRecords(const Options &options, const std::string &romPath, const std
 // Reads the table definitions (shipped, the user's, ROMFILE.tables.json beside romPath when given) and puts
 // them in use for the export, import, diff and cross-references; a file that cannot be used is named in a
 // warning on standard error and left out.
-void useDefinitions(const Options &options, const std::string &romPath);
+void useDefinitions(Options &options, const std::string &romPath);
 // tables check [DEF.json] [ROM]: checks the definitions in use and DEF (against them), and with ROM that they
 // read from that image. Prints one line per file; false when any file has an error.
 bool checkDefinitions(const Options &options, const std::string &definitionPath, const std::string &romPath,

@@ -176,7 +176,7 @@ int main(int argc, char **argv)
 
     // The Table Editor: the chests with their items, a form of byte arrays, a grid of two columns, bit ranges.
     {
-        CTableEditor tables(mainWindow.editorContext(), tables::activeTables());
+        CTableEditor tables(mainWindow.editorContext(), mainWindow.session().sharedDefinitions());
         tables.selectTable(0);
         tables.selectRecord(1);
         services.setNextName(QStringLiteral("table_editor_chests"));

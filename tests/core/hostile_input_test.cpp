@@ -25,7 +25,7 @@ TEST(HostileInput, FilesTooSmallForTheLayoutOpenButExportRefuses)
         const auto image = readRomFile(dir.write("small.nes", std::vector<std::uint8_t>(size, 0x12)));
         ASSERT_TRUE(image) << size;
         EXPECT_EQ(identifyRelease(*image)->text.rfind("Well, whatever you loaded isn't FF2.", 0), 0u) << size;
-        EXPECT_THROW((void)exportAllRecords(*image, test::shippedDteTable()), ImportError) << size;
+        EXPECT_THROW((void)exportAllRecords(*image, test::shippedDteTable(), test::codedKinds()), ImportError) << size;
     }
 }
 
@@ -89,8 +89,8 @@ TEST(HostileInput, ImagesWithoutTerminatorsOrWithWildPointers)
                 (void)storedTextLength(image, group, location);
             }
         }
-        const auto document = exportAllRecords(image, dte);
-        importAllRecords(image, document, dte);
+        const auto document = exportAllRecords(image, dte, test::codedKinds());
+        importAllRecords(image, document, dte, test::codedKinds());
         EXPECT_EQ(image.bytes(), bytes) << "export then import changes nothing, whatever the image holds";
     }
 }

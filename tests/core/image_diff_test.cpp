@@ -15,7 +15,7 @@ std::vector<std::string> diffLines(const std::vector<std::uint8_t> &before, cons
 {
     const RomImage a(before, "a.nes"), b(after, "b.nes");
     std::vector<std::string> lines;
-    for (const auto &change : diffImages(a, test::shippedDteTable(), b, test::shippedDteTable()))
+    for (const auto &change : diffImages(a, test::shippedDteTable(), b, test::shippedDteTable(), test::codedKinds()))
         lines.push_back(describeChange(change));
     return lines;
 }
@@ -83,7 +83,7 @@ TEST(ImageDiff, AccountsForEveryDifferingByteOnce)
         for (int k = 0; k < 200; ++k)
             changed[0x16000 + random() % 0x1A000] = static_cast<std::uint8_t>(random());
         const RomImage a(base, "a"), b(changed, "b");
-        const auto changes = diffImages(a, test::shippedDteTable(), b, test::shippedDteTable());
+        const auto changes = diffImages(a, test::shippedDteTable(), b, test::shippedDteTable(), test::codedKinds());
         ASSERT_FALSE(changes.empty());
         std::size_t inRanges = 0;
         for (const auto &change : changes) {
@@ -106,7 +106,7 @@ TEST(ImageDiff, JsonFormsAndSummary)
     test::renameText(changed, 0, "Echo Herb", "Xcho Herb");
     changed[3] ^= 1;
     const RomImage a(test::sampleBytes(), "a"), b(changed, "b");
-    const auto changes = diffImages(a, test::shippedDteTable(), b, test::shippedDteTable());
+    const auto changes = diffImages(a, test::shippedDteTable(), b, test::shippedDteTable(), test::codedKinds());
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changeToJson(changes[0]), json_support::Json::parse(R"({"kind": "armor", "index": 1, "name": "Leather Helm",
         "field": "defense", "old": 4, "new": 12})"));
@@ -114,7 +114,7 @@ TEST(ImageDiff, JsonFormsAndSummary)
               json_support::Json::parse(R"({"kind": "text", "group": 0, "entry": 7, "old": "Echo Herb", "new": "Xcho Herb"})"));
     EXPECT_EQ(changeToJson(changes[2]), json_support::Json::parse(R"({"kind": "bytes", "start": 3, "end": 3, "count": 1})"));
     const NameTables names{test::shippedDteTable(), test::shippedDteTable()};
-    EXPECT_EQ(summarizeDiff(a.bytes(), b.bytes(), names), "armor 1 \"Leather Helm\": defense 4 -> 12 (+2 more)");
+    EXPECT_EQ(summarizeDiff(a.bytes(), b.bytes(), names, test::codedKinds()), "armor 1 \"Leather Helm\": defense 4 -> 12 (+2 more)");
 }
 
 } // namespace

@@ -22,9 +22,9 @@ TEST(ImageMap, EveryExportedValueLiesInItsKindsRegions)
     for (const auto kind : {SampleKind::Standard, SampleKind::Combo}) {
         for (const auto &bytes : {test::sampleBytes(kind), test::randomisedSample(kind, 5)}) {
             const RomImage image(bytes, "x.nes");
-            const ImageMap map(image);
+            const ImageMap map(image, test::codedKinds());
             const ReadTrace trace;
-            (void)exportAllRecords(image, test::shippedDteTable());
+            (void)exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
             ASSERT_GT(trace.reads().size(), 1000u);
             for (const auto &[element, indexes] : trace.reads())
                 for (const auto index : indexes) {
@@ -40,7 +40,7 @@ TEST(ImageMap, EveryExportedValueLiesInItsKindsRegions)
 TEST(ImageMap, TablesOfDifferentKindsDoNotOverlapUnlessTheGameSharesThem)
 {
     const RomImage image(test::sampleBytes(SampleKind::Combo), "x.nes");
-    const ImageMap map(image);
+    const ImageMap map(image, test::codedKinds());
     const auto &regions = map.regions();
     for (const MapRegion &a : regions)
         for (const MapRegion &b : regions) {
@@ -54,7 +54,7 @@ TEST(ImageMap, TablesOfDifferentKindsDoNotOverlapUnlessTheGameSharesThem)
 TEST(ImageMap, NamesRegionsWithRomBaseAppliedAndClipsThemToTheImage)
 {
     const RomImage combo(test::sampleBytes(SampleKind::Combo), "x.nes");
-    const ImageMap map(combo);
+    const ImageMap map(combo, test::codedKinds());
     ASSERT_GT(combo.romBase(), 0);
     EXPECT_EQ(map.regionAt(combo.romBase() + 0x30010)->name, "armour records");
     EXPECT_EQ(map.regionAt(combo.romBase() + 0x179F0 + 31)->name, "gil amounts");
@@ -70,7 +70,7 @@ TEST(ImageMap, NamesRegionsWithRomBaseAppliedAndClipsThemToTheImage)
             EXPECT_TRUE(region.start >= 0 && region.end <= combo.size()) << region.name;
 
     const RomImage small(std::vector<std::uint8_t>(0x30020), "small.nes");
-    const ImageMap clipped(small);
+    const ImageMap clipped(small, test::codedKinds());
     EXPECT_EQ(clipped.regionAt(0x30010)->name, "armour records");
     for (const MapRegion &region : clipped.regions())
         EXPECT_LE(region.end, 0x30020) << region.name;
@@ -94,14 +94,14 @@ TEST(ImageMap, ImportWritesOnlyWhereTheMapSays)
     for (unsigned seed = 1; seed <= 3; ++seed) {
         for (const auto kind : {SampleKind::Standard, SampleKind::Combo}) {
             const auto before = test::randomisedSample(kind, seed);
-            const auto current = exportAllRecords(RomImage(before, "random.nes"), test::shippedDteTable());
-            auto document = exportAllRecords(RomImage(test::sampleBytes(kind), "sample.nes"), test::shippedDteTable());
+            const auto current = exportAllRecords(RomImage(before, "random.nes"), test::shippedDteTable(), test::codedKinds());
+            auto document = exportAllRecords(RomImage(test::sampleBytes(kind), "sample.nes"), test::shippedDteTable(), test::codedKinds());
             RomImage target(before, "random.nes");
             for (int attempt = 0;; ++attempt) {
                 ASSERT_LT(attempt, 500);
                 target = RomImage(before, "random.nes");
                 try {
-                    importAllRecords(target, document, test::shippedDteTable());
+                    importAllRecords(target, document, test::shippedDteTable(), test::codedKinds());
                     break;
                 } catch (const ImportError &error) {
                     document[pointerOf(error.what())] = current.at(pointerOf(error.what()));
@@ -112,7 +112,7 @@ TEST(ImageMap, ImportWritesOnlyWhereTheMapSays)
                 if (before[i] != target.bytes()[i])
                     changed.push_back(static_cast<std::int64_t>(i));
             EXPECT_GT(changed.size(), 1000u);
-            EXPECT_TRUE(allWithin(changed, ImageMap(target).writableByImport()));
+            EXPECT_TRUE(allWithin(changed, ImageMap(target, test::codedKinds()).writableByImport()));
         }
     }
 }

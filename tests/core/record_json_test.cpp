@@ -41,12 +41,12 @@ TEST(RecordJson, ExportThenImportChangesNothing)
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         RomImage image = scrambledImage(seed);
         const auto before = image.bytes();
-        const Json document = exportAllRecords(image, test::shippedDteTable());
-        importAllRecords(image, Json::parse(document.dump()), test::shippedDteTable());
+        const Json document = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
+        importAllRecords(image, Json::parse(document.dump()), test::shippedDteTable(), test::codedKinds());
         EXPECT_EQ(image.bytes(), before) << "seed " << seed;
     }
     RomImage sample(test::sampleBytes(), "s.nes");
-    importAllRecords(sample, exportAllRecords(sample, test::shippedDteTable()), test::shippedDteTable());
+    importAllRecords(sample, exportAllRecords(sample, test::shippedDteTable(), test::codedKinds()), test::shippedDteTable(), test::codedKinds());
     EXPECT_EQ(sample.bytes(), test::sampleBytes());
 }
 
@@ -73,7 +73,7 @@ TEST(RecordJson, TablesInOtherConventionsKeepAnUntouchedSaveByteIdentical)
                 << variant.substr(0, 12) << " byte " << b;
         RomImage image(test::randomisedSample(SampleKind::Standard, 5), "s.nes");
         const auto before = image.bytes();
-        importAllRecords(image, exportAllRecords(image, table), table);
+        importAllRecords(image, exportAllRecords(image, table, test::codedKinds()), table, test::codedKinds());
         EXPECT_EQ(image.bytes(), before) << variant.substr(0, 12);
     }
 }
@@ -81,7 +81,7 @@ TEST(RecordJson, TablesInOtherConventionsKeepAnUntouchedSaveByteIdentical)
 TEST(RecordJson, ExportShowsLabelsNamesAndValuesAsShown)
 {
     const RomImage image(test::sampleBytes(), "s.nes");
-    const Json document = exportAllRecords(image, test::shippedDteTable());
+    const Json document = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
     const Json &armor38 = document["armor"][38];
     EXPECT_EQ(armor38["elemental_defense"].size(), 8u);
     EXPECT_EQ(document["armor"][40]["stat_boost"], "Magic power");
@@ -104,14 +104,14 @@ TEST(RecordJson, ExportShowsLabelsNamesAndValuesAsShown)
 TEST(RecordJson, ImportWritesOnlyWhatChangedThroughTheClamps)
 {
     RomImage image(test::sampleBytes(), "s.nes");
-    Json document = exportAllRecords(image, test::shippedDteTable());
+    Json document = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
     document["armor"][3]["defense"] = 300;
     document["armor"][3]["stat_boost"] = "Soul";
     document["characters"][2]["hp"][0] = 70000;
     document["characters"][2]["skills"]["bow"]["level"] = 0;
     document["characters"][2]["equipment"]["head"] = "Dragon Helm";
     document["gil"] = 12345678;
-    importAllRecords(image, document, test::shippedDteTable());
+    importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
 
     auto expected = test::sampleBytes();
     expected[0x30010 + 18] = 255;
@@ -140,9 +140,9 @@ TEST(RecordJson, WeaponSpellAndAiImportsFollowTheEditorsRules)
         "ai_list": [{"index": 2, "spell": "Cure", "level": 40, "targeting": "Self"}, {"index": 3, "spell": null}],
         "battle_palettes": []
     })");
-    document["battle_palettes"] = exportAllRecords(image, test::shippedDteTable())["battle_palettes"];
+    document["battle_palettes"] = exportAllRecords(image, test::shippedDteTable(), test::codedKinds())["battle_palettes"];
     document["battle_palettes"][5][0] = 0x21;
-    importAllRecords(image, document, test::shippedDteTable());
+    importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
 
     auto expected = test::sampleBytes();
     const std::size_t weapon12 = 0x30106 + 9 * 12;
@@ -164,11 +164,11 @@ TEST(RecordJson, WeaponSpellAndAiImportsFollowTheEditorsRules)
 
     RomImage again(test::sampleBytes(), "s.nes");
     EXPECT_THROW(importAllRecords(again, Json::parse(R"({"weapons": [{"index": 3, "palette": 1}]})"),
-                                  test::shippedDteTable()),
+                                  test::shippedDteTable(), test::codedKinds()),
                  ImportError)
         << "positions 0 to 9 own no palette";
     EXPECT_THROW(importAllRecords(again, Json::parse(R"({"ai_list": [{"index": 3, "spell": "Nope"}]})"),
-                                  test::shippedDteTable()),
+                                  test::shippedDteTable(), test::codedKinds()),
                  ImportError);
 }
 
@@ -179,7 +179,7 @@ TEST(RecordJson, MonsterImportsWriteRecordsAndSharedTables)
         "monsters": [{"index": 2, "ai_script": null, "hp_index": 31, "hits_index": 9, "accuracy_index": 1}],
         "hp_mp_values": [], "added_effects": [], "spoils_sets": [], "ai_scripts": []
     })");
-    Json full = exportAllRecords(image, test::shippedDteTable());
+    Json full = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
     Json change = document;
     change["hp_mp_values"] = full["hp_mp_values"];
     change["hp_mp_values"][31] = 70000;
@@ -190,7 +190,7 @@ TEST(RecordJson, MonsterImportsWriteRecordsAndSharedTables)
     change["spoils_sets"][1][1] = Json::parse(R"({"item": "Potion"})");
     change["ai_scripts"] = full["ai_scripts"];
     change["ai_scripts"][0x2A][3] = 5;
-    importAllRecords(image, change, test::shippedDteTable());
+    importAllRecords(image, change, test::shippedDteTable(), test::codedKinds());
 
     auto expected = test::sampleBytes();
     expected[0x307D3 + 20] = 0xFF;
@@ -207,7 +207,7 @@ TEST(RecordJson, MonsterImportsWriteRecordsAndSharedTables)
     for (const char *bad : {R"({"monsters": [{"index": 0, "hp_index": 32}]})", R"({"monsters": [{"index": 0, "ai_script": 58}]})",
                             R"({"monsters": [{"index": 0, "race_index": 16}]})"}) {
         RomImage again(test::sampleBytes(), "s.nes");
-        EXPECT_THROW(importAllRecords(again, Json::parse(bad), test::shippedDteTable()), ImportError) << bad;
+        EXPECT_THROW(importAllRecords(again, Json::parse(bad), test::shippedDteTable(), test::codedKinds()), ImportError) << bad;
     }
 }
 
@@ -220,12 +220,12 @@ TEST(RecordJson, ShopAndFormationImports)
         "formations": [{"index": 2, "palette_2_enemies": [1, 3], "extra": 999, "quantity_set_2": 121}],
         "monster_sets": [], "quantity_sets": []
     })");
-    const Json full = exportAllRecords(image, test::shippedDteTable());
+    const Json full = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
     document["monster_sets"] = full["monster_sets"];
     document["monster_sets"][4][2] = "Goblin";
     document["quantity_sets"] = full["quantity_sets"];
     document["quantity_sets"][5][1] = Json::parse(R"({"min": 2, "max": 30})");
-    importAllRecords(image, document, test::shippedDteTable());
+    importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
 
     auto expected = test::sampleBytes();
     expected[0x3861D] = 3;
@@ -245,7 +245,7 @@ TEST(RecordJson, ShopAndFormationImports)
 TEST(RecordJson, PartialDocumentsLeaveTheRestAlone)
 {
     RomImage image(test::sampleBytes(), "s.nes");
-    importAllRecords(image, Json::parse(R"({"armor": [{"index": 5, "magic_defense": 1}]})"), test::shippedDteTable());
+    importAllRecords(image, Json::parse(R"({"armor": [{"index": 5, "magic_defense": 1}]})"), test::shippedDteTable(), test::codedKinds());
     auto expected = test::sampleBytes();
     expected[0x30010 + 30 + 5] = 1;
     EXPECT_EQ(image.bytes(), expected) << "no character changed: no party row rule either";
@@ -255,7 +255,7 @@ TEST(RecordJson, EachKindOfTheCatalogIsOneKeyOfTheExportInItsOrder)
 {
     // The import reads only the kinds a document names, and finds each by its key: keys must be unique.
     const RomImage image(test::sampleBytes(), "s.nes");
-    const RecordCatalog catalog = activeCatalog();
+    const RecordCatalog &catalog = test::codedKinds();
     std::vector<std::string> keys, exported;
     for (const RecordKind &kind : catalog.kinds())
         keys.push_back(kind.key);
@@ -286,14 +286,14 @@ TEST(RecordJson, InvalidDocumentsAreRefused)
     };
     for (const char *text : documents) {
         RomImage image(test::sampleBytes(), "s.nes");
-        EXPECT_THROW(importAllRecords(image, Json::parse(text), test::shippedDteTable()), ImportError) << text;
+        EXPECT_THROW(importAllRecords(image, Json::parse(text), test::shippedDteTable(), test::codedKinds()), ImportError) << text;
     }
 }
 
 TEST(RecordJson, SmallImagesAreRefused)
 {
     RomImage image(std::vector<std::uint8_t>(1000), "s.nes");
-    EXPECT_THROW((void)exportAllRecords(image, test::shippedDteTable()), ImportError);
+    EXPECT_THROW((void)exportAllRecords(image, test::shippedDteTable(), test::codedKinds()), ImportError);
 }
 
 } // namespace

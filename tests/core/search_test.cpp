@@ -81,7 +81,7 @@ TEST(TextSearch, ScoresAWholeMatchAboveAMatchInsideAWord)
 TEST(RecordNames, AreTheNamesTheExportWrites)
 {
     const RomImage image(test::sampleBytes(), "s.nes");
-    const Json document = exportAllRecords(image, test::shippedDteTable());
+    const Json document = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
     for (const NamedKind &named : recordNames(image, test::shippedDteTable())) {
         const Json &records = document.at(named.kind);
         ASSERT_EQ(records.size(), named.names.size()) << named.kind;
@@ -133,7 +133,7 @@ TEST(PlaceLabel, NamesPlacesAsTheEditorsShowThem)
         {Place::text(1, 7), "text 1 7"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(placeLabel(c.place), c.label);
+        EXPECT_EQ(placeLabel(c.place, test::codedKinds().definitions()), c.label);
 }
 
 TEST(CrossReferences, ListAnItemThatIsSoldDroppedAndEquipped)
@@ -146,7 +146,7 @@ TEST(CrossReferences, ListAnItemThatIsSoldDroppedAndEquipped)
         bytes[monster::kSpoilsSetNumbers + m] = m == 5 || m == 17 ? 12 : bytes[monster::kSpoilsSetNumbers + m] == 12 ? 0 : bytes[monster::kSpoilsSetNumbers + m];
     bytes[character::recordOffset(1) + character::kEquipment + character::RightHand] = kItem;
     const RomImage image(bytes, "s.nes");
-    const auto lines = describe(CrossReferences::build(image, test::shippedDteTable()).usesOfItem(kItem));
+    const auto lines = describe(CrossReferences::build(image, test::shippedDteTable(), test::codedKinds().definitions()).usesOfItem(kItem));
     for (const char *line : {"characters 1 \"Mira  \" equipment.right_hand", "spoils_sets 12 4 (monsters 5, 17)",
                              "shops 3 \"Altea - Mithril Weapon\" slots.2.item"})
         EXPECT_TRUE(contains(lines, line)) << line;
@@ -163,7 +163,7 @@ TEST(CrossReferences, ListAnAiRecordUsedByAWeaponAndAMonsterAndAMonsterInTwoForm
         if (f == 7 || f == 40)
             bytes[formation::recordOffset(f) + formation::MonsterSet] = 12;
     const RomImage image(bytes, "s.nes");
-    const auto refs = CrossReferences::build(image, test::shippedDteTable());
+    const auto refs = CrossReferences::build(image, test::shippedDteTable(), test::codedKinds().definitions());
 
     const auto ai = refs.usesOfAiRecord(30);
     EXPECT_TRUE(contains(describe(ai), "weapons 4 \"Silver Knife\" cast_spell"));
@@ -191,8 +191,8 @@ TEST(CrossReferences, AgreeWithTheExportOnEveryId)
 {
     const RomImage image(test::sampleBytes(), "s.nes");
     const auto &table = test::shippedDteTable();
-    const Json document = exportAllRecords(image, table);
-    const auto refs = CrossReferences::build(image, table);
+    const Json document = exportAllRecords(image, table, test::codedKinds());
+    const auto refs = CrossReferences::build(image, table, test::codedKinds().definitions());
     const auto castLabels = weapon::castSpellList(image, table).labels;
 
     std::size_t itemPlaces = 0;

@@ -19,15 +19,6 @@ namespace {
 using json_support::Json;
 using namespace tables;
 
-// Puts a set of definitions in use for one test, and none again after it.
-class InUse {
-public:
-    explicit InUse(std::shared_ptr<const TableSet> set) { activateTables(std::move(set)); }
-    ~InUse() { activateTables(nullptr); }
-    InUse(const InUse &) = delete;
-    InUse &operator=(const InUse &) = delete;
-};
-
 std::shared_ptr<const TableSet> setOf(const std::string &text, const std::string &path = "test.json")
 {
     auto set = std::make_shared<TableSet>();
@@ -237,10 +228,10 @@ TEST(TableDefinitions, GilAmountsAsADefinitionExportWhatTheHandWrittenKindExport
     const auto set = setOf(R"({"format": "talvek-tables/1", "tables": [
         {"key": "gil_amounts_defined", "title": "Gil amounts", "alias_of": "gil_amounts", "offset": "0x179F0",
          "count": 16, "stride": 2, "shape": "values", "fields": [{"name": "gil", "at": 0, "type": "u16"}]}]})");
-    const InUse inUse(set);
+    const RecordCatalog inUse(set);
     for (const SampleKind kind : {SampleKind::Standard, SampleKind::Combo}) {
         RomImage image(test::randomisedSample(kind, 5), "x.nes");
-        const Json document = exportAllRecords(image, test::shippedDteTable());
+        const Json document = exportAllRecords(image, test::shippedDteTable(), inUse);
         EXPECT_EQ(document["gil_amounts_defined"], document["gil_amounts"]);
 
         Json change = Json::object();
@@ -250,8 +241,8 @@ TEST(TableDefinitions, GilAmountsAsADefinitionExportWhatTheHandWrittenKindExport
         RomImage byHand = image;
         Json handChange = Json::object();
         handChange["gil_amounts"] = change["gil_amounts_defined"];
-        importAllRecords(image, change, test::shippedDteTable());
-        importAllRecords(byHand, handChange, test::shippedDteTable());
+        importAllRecords(image, change, test::shippedDteTable(), inUse);
+        importAllRecords(byHand, handChange, test::shippedDteTable(), inUse);
         EXPECT_EQ(image.bytes(), byHand.bytes());
         EXPECT_NE(image.bytes(), test::randomisedSample(kind, 5));
     }
@@ -259,21 +250,21 @@ TEST(TableDefinitions, GilAmountsAsADefinitionExportWhatTheHandWrittenKindExport
 
 TEST(TableDefinitions, ShippedTablesRoundTripAndReachDiffAndCrossReferences)
 {
-    const InUse inUse(shippedSet());
+    const RecordCatalog inUse(shippedSet());
     for (const SampleKind kind : {SampleKind::Standard, SampleKind::Combo}) {
         for (const unsigned seed : {0u, 1u, 2u}) {
-            // randomisedSample fills what import may write: with the definitions in use, their tables too.
-            RomImage image(seed == 0 ? test::sampleBytes(kind) : test::randomisedSample(kind, seed), "x.nes");
+            // randomisedSample fills what import may write: with the definitions, their tables too.
+            RomImage image(seed == 0 ? test::sampleBytes(kind) : test::randomisedSample(kind, seed, inUse), "x.nes");
             const auto before = image.bytes();
-            const Json document = exportAllRecords(image, test::shippedDteTable());
+            const Json document = exportAllRecords(image, test::shippedDteTable(), inUse);
             ASSERT_TRUE(document.contains("treasures"));
-            importAllRecords(image, Json::parse(document.dump()), test::shippedDteTable());
+            importAllRecords(image, Json::parse(document.dump()), test::shippedDteTable(), inUse);
             EXPECT_EQ(image.bytes(), before) << "seed " << seed;
         }
     }
 
     const RomImage sample(test::sampleBytes(), "s.nes");
-    const Json document = exportAllRecords(sample, test::shippedDteTable());
+    const Json document = exportAllRecords(sample, test::shippedDteTable(), inUse);
     EXPECT_EQ(document["treasures"][1], Json::parse(R"({"index": 1, "contents": "Potion"})"));
     EXPECT_EQ(document["treasures"][201]["contents"], 0xC5);
     EXPECT_EQ(document["map_music"][3]["song"], 0x21);
@@ -282,7 +273,7 @@ TEST(TableDefinitions, ShippedTablesRoundTripAndReachDiffAndCrossReferences)
     EXPECT_EQ(document["encounter_groups"][5]["battles"][7], 0x85);
 
     std::vector<std::string> places;
-    const auto references = CrossReferences::build(sample, test::shippedDteTable());
+    const auto references = CrossReferences::build(sample, test::shippedDteTable(), inUse.definitions());
     for (const Place &place : references.usesOfItem(1))
         places.push_back(describePlace(place));
     EXPECT_NE(std::find(places.begin(), places.end(), "treasures 1 contents"), places.end());
@@ -292,15 +283,15 @@ TEST(TableDefinitions, ShippedTablesRoundTripAndReachDiffAndCrossReferences)
     changed[0x0C10 + 1] = 2;
     changed[0x2D316] = 0x92; // the song kept, bit 7 set
     std::vector<std::string> lines;
-    for (const ImageChange &change : diffImages(sample, test::shippedDteTable(), RomImage(changed, "t.nes"), test::shippedDteTable()))
+    for (const ImageChange &change : diffImages(sample, test::shippedDteTable(), RomImage(changed, "t.nes"), test::shippedDteTable(), inUse))
         lines.push_back(describeChange(change));
     const std::string secondItem =
-        exportAllRecords(RomImage(changed, "t.nes"), test::shippedDteTable())["treasures"][1]["contents"].get<std::string>();
+        exportAllRecords(RomImage(changed, "t.nes"), test::shippedDteTable(), inUse)["treasures"][1]["contents"].get<std::string>();
     EXPECT_EQ(lines, (std::vector<std::string>{"treasures 1: contents \"Potion\" -> \"" + secondItem + "\"",
                                                "battle_songs 0 \"Battle\": high_bits 1 -> 2"}));
 
     bool mapped = false;
-    for (const MapRegion &region : ImageMap(sample).writableByImport())
+    for (const MapRegion &region : ImageMap(sample, inUse).writableByImport())
         mapped = mapped || (region.kind == "treasures" && region.start == 0x0C10 && region.end == 0x0D10);
     EXPECT_TRUE(mapped);
 }
@@ -324,8 +315,8 @@ TEST(TableDefinitions, AFileBesideTheRomAddsTablesAndCannotReplaceShippedOnes)
     ASSERT_NE(loaded.set->table("npc_graphics"), nullptr);
     EXPECT_EQ(loaded.set->table("treasures")->title, "Treasure chests");
 
-    const InUse inUse(loaded.set);
-    const Json document = exportAllRecords(*readRomFile(rom), test::shippedDteTable());
+    const RecordCatalog inUse(loaded.set);
+    const Json document = exportAllRecords(*readRomFile(rom), test::shippedDteTable(), inUse);
     EXPECT_EQ(document["npc_graphics"].size(), 256u);
 }
 

@@ -37,14 +37,21 @@ inline std::vector<std::uint8_t> sampleWithInvalidAiRecord()
     return bytes;
 }
 
-// The sample (standard or combo) with every byte of the records and shared tables random: values past
-// every limit, broken lists and bit sets, with the texts and their pointers left whole.
-inline std::vector<std::uint8_t> randomisedSample(SampleKind kind, unsigned seed)
+// The kinds of data written in code, with no definitions.
+inline const RecordCatalog &codedKinds()
+{
+    static const RecordCatalog kinds(nullptr);
+    return kinds;
+}
+
+// The sample (standard or combo) with every byte of the records and shared tables of kinds random: values
+// past every limit, broken lists and bit sets, with the texts and their pointers left whole.
+inline std::vector<std::uint8_t> randomisedSample(SampleKind kind, unsigned seed, const RecordCatalog &kinds = codedKinds())
 {
     auto bytes = sampleBytes(kind);
     const RomImage image(bytes, "x.nes");
     std::mt19937 random(seed);
-    for (const MapRegion &region : ImageMap(image).writableByImport())
+    for (const MapRegion &region : ImageMap(image, kinds).writableByImport())
         for (auto i = region.start; i < region.end; ++i)
             bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(random());
     return bytes;

@@ -87,7 +87,7 @@ TEST_F(DialogSizeTest, EveryOtherWindowFitsToo)
     expectFitsAsItIs(palettes);
     CEmulatorDlg emulator(services, QStringLiteral("fceux %f"));
     expectFitsAsItIs(emulator);
-    CHistoryDlg history(saves, nullptr);
+    CHistoryDlg history(session, nullptr);
     expectFitsAsItIs(history);
     CAbout about(262160);
     expectFitsAsItIs(about);

@@ -31,11 +31,10 @@ protected:
 
     void openBytes(const std::vector<std::uint8_t> &bytes)
     {
-        image = readRomFile(dir.write("rom.nes", bytes)).value();
-        saves.onDisk = bytes;
+        session.open(readRomFile(dir.write("rom.nes", bytes)).value());
     }
 
-    [[nodiscard]] EditorContext context() { return {image, table, plainTable, palette, services, saves, navigation}; }
+    [[nodiscard]] EditorContext context() { return {session, services, saves, navigation}; }
     [[nodiscard]] std::vector<std::uint8_t> savedFile() const { return readFile(image.path()); }
 
     template <typename Widget>
@@ -75,14 +74,21 @@ protected:
     }
 
     TempDir dir;
-    TextTable table = shippedDteTable();
-    TextTable plainTable = TextTable::loadFromFile(std::string(TALVEK_DATA_DIR) + "/StandardTable.tbl").value();
-    NesPalette palette;
+    // Names of either set are decoded with the standard DTE table, as the sample images are written.
+    Session session = [] {
+        Session made;
+        const TextTable plain = TextTable::loadFromFile(std::string(TALVEK_DATA_DIR) + "/StandardTable.tbl").value();
+        made.textTables() = {plain, shippedDteTable(), plain, shippedDteTable()};
+        return made;
+    }();
+    RomImage &image = session.image();
+    TextTable &table = session.textTables().standardDte;
+    TextTable &plainTable = session.textTables().standard;
+    NesPalette &palette = session.palette();
     ScriptedUiServices services;
-    RomImage image;
     // The question before changing a shared entry is off, as a user who knows sets it; the tests of that
     // question turn it on.
-    SaveState saves{{}, true, false, &table, &table, {}, false};
+    SaveState saves{false, {}, false};
     EditorNavigation navigation;
 };
 

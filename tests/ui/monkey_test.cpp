@@ -273,7 +273,7 @@ private:
             return;
         }
         // Every byte the Save changed lies in a region of the editors used since the file last held the buffer.
-        const ImageMap map(window_.image());
+        const ImageMap map(window_.image(), window_.session().catalog());
         std::vector<MapRegion> writable;
         for (const EditorKind kind : unsynced_)
             for (const MapRegion &region : map.writableBy(kind))
@@ -293,7 +293,7 @@ private:
 
     std::string differences(const std::vector<std::uint8_t> &before, const std::vector<std::uint8_t> &after) const
     {
-        const ImageMap map(window_.image());
+        const ImageMap map(window_.image(), window_.session().catalog());
         std::ostringstream what;
         int shown = 0;
         for (std::size_t i = 0; i < std::min(before.size(), after.size()) && shown < 8; ++i)

@@ -179,7 +179,7 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
     EXPECT_EQ(tabOrder(palettes), (Names{"okButton", "cancelButton"}));
     CEmulatorDlg emulator(services, QStringLiteral("fceux %f"));
     EXPECT_EQ(tabOrder(emulator, "commandCombo"), (Names{"commandCombo", "browseButton", "okButton", "cancelButton"}));
-    CHistoryDlg history(saves, nullptr);
+    CHistoryDlg history(session, nullptr);
     EXPECT_EQ(tabOrder(history, "pointList"), (Names{"pointList", "changeList", "revertButton", "closeButton"}));
     CAbout about(262160);
     EXPECT_EQ(tabOrder(about), (Names{"okButton"}));

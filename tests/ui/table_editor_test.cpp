@@ -30,7 +30,6 @@ protected:
         ASSERT_TRUE(loaded.errors.empty());
         shipped = loaded.set;
     }
-    void TearDown() override { tables::activateTables(nullptr); }
 
     [[nodiscard]] int tableNamed(CTableEditor &editor, const char *title) const
     {
@@ -156,8 +155,8 @@ TEST_F(TableEditorTest, TreasureCellsTakeNamesInAnyCaseAndShowGilChests)
 TEST_F(TableEditorTest, SavingEveryRecordUntouchedChangesNothing)
 {
     for (const unsigned seed : {0u, 3u}) {
-        tables::activateTables(shipped); // the random image fills the tables' bytes too
-        openBytes(seed == 0 ? test::sampleBytes() : test::randomisedSample(SampleKind::Standard, seed));
+        session.useDefinitions(shipped); // the random image fills the tables' bytes too
+        openBytes(seed == 0 ? test::sampleBytes() : test::randomisedSample(SampleKind::Standard, seed, session.catalog()));
         const auto before = savedFile();
         CTableEditor editor(context(), shipped);
         auto *tableList = find<QListWidget>(editor, "tableList");
@@ -225,7 +224,7 @@ TEST_F(TableEditorTest, TheMainWindowLoadsDefinitionsAndNamesAFileItCannotUse)
     EXPECT_NE(services.messages[0].text.find("rom.nes.tables.json: table \"treasures\": replaces the table of "), std::string::npos)
         << services.messages[0].text;
     ASSERT_TRUE(window->tableEditorAction()->isEnabled());
-    EXPECT_EQ(tables::activeTables()->table("treasures")->title, "Treasure chests");
+    EXPECT_EQ(window->session().definitions().table("treasures")->title, "Treasure chests");
     window->tableEditorAction()->trigger();
     EXPECT_EQ(services.events.back(), "dialog tableEditor");
 }
@@ -257,7 +256,7 @@ TEST_F(TableEditorTest, AWhereUsedRowOfAChestOpensTheTableEditorThere)
     window->launchEditor(EditorKind::Weapon, EditorTarget{EditorKind::Weapon, 1});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "tableEditor");
-    const auto chests = CrossReferences::build(image, table).usesOfItem(weapon::itemIdOf(1));
+    const auto chests = CrossReferences::build(image, table, window->session().definitions()).usesOfItem(weapon::itemIdOf(1));
     const auto chest = std::find_if(chests.begin(), chests.end(), [](const Place &p) { return p.kind == "treasures"; });
     ASSERT_NE(chest, chests.end());
     EXPECT_EQ(chestRow, chest->index);

@@ -186,7 +186,6 @@ TEST_F(UnsavedChangesTest, TheTableEditorAsksForRecordsTablesAndGridCells)
     EXPECT_EQ(services.saveQuestions.size(), 4u);
     EXPECT_EQ(services.saveQuestions.back(), "Save changes to Treasure chests?");
     EXPECT_EQ(savedFile(), saved);
-    tables::activateTables(nullptr);
 }
 
 } // namespace

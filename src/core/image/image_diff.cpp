@@ -113,39 +113,6 @@ const Json &elementOf(const Json &document, const std::string &kind, int index)
     return index < 0 ? document.at(kind) : document.at(kind).at(static_cast<std::size_t>(index));
 }
 
-// The bytes each kind has been seen to read, per image layout: a kind none of whose bytes differ
-// is not exported at all. Records sit at fixed offsets, so after the first diff a small change costs
-// only the kinds it touches.
-class GroupFootprints {
-public:
-    // Whether kind g may read one of the offsets; true while it has never been traced on this layout.
-    bool mayRead(const std::string &g, std::int64_t layout, const std::vector<std::int64_t> &offsets)
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = seen_.find({layout, g});
-        if (found == seen_.end())
-            return true;
-        return std::any_of(offsets.begin(), offsets.end(), [&](std::int64_t i) { return found->second.contains(i); });
-    }
-    void add(const std::string &g, std::int64_t layout, const GroupRun &run)
-    {
-        const std::lock_guard lock(mutex_);
-        auto &bytes = seen_[{layout, g}];
-        for (const auto &[element, reads] : run.reads)
-            bytes.insert(reads.begin(), reads.end());
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::pair<std::int64_t, std::string>, std::set<std::int64_t>> seen_;
-};
-
-GroupFootprints &footprints()
-{
-    static GroupFootprints instance;
-    return instance;
-}
-
 // Compares two images byte by byte and keeps track of which differing bytes a listed change shows.
 class ByteLedger {
 public:
@@ -287,21 +254,22 @@ bool anyRelated(const std::vector<ValueChange> &shown, const std::string &path)
 }
 
 void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage &b, const TextTable &bNames,
-                     ByteLedger &ledger, std::vector<ImageChange> &out)
+                     const RecordCatalog &catalog, ByteLedger &ledger, std::vector<ImageChange> &out)
 {
     const auto &differing = ledger.allDiffering();
     const std::int64_t layout = a.romBase();
     std::optional<RomImage> scratch;
-    const RecordCatalog catalog = activeCatalog();
+    KindFootprints &footprints = catalog.footprints();
     const auto &kinds = catalog.kinds();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const std::string &footprint = kinds[k].identity;
-        if (!footprints().mayRead(footprint, layout, differing))
+        if (!footprints.mayRead(footprint, layout, differing))
             continue;
         const GroupRun runA = runGroup(kinds[k], a, aNames);
         const GroupRun runB = runGroup(kinds[k], b, bNames);
-        footprints().add(footprint, layout, runA);
-        footprints().add(footprint, layout, runB);
+        for (const GroupRun *run : {&runA, &runB})
+            for (const auto &[element, reads] : run->reads)
+                footprints.add(footprint, layout, reads);
         auto candidates = candidatesOf(runA, runB, ledger);
         if (candidates.empty())
             continue;
@@ -419,7 +387,7 @@ void addTextChanges(const RomImage &a, const TextTable &aNames, const RomImage &
 } // namespace
 
 std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &beforeNames, const RomImage &after,
-                                    const TextTable &afterNames)
+                                    const TextTable &afterNames, const RecordCatalog &catalog)
 {
     ByteLedger ledger(before, after);
     std::vector<ImageChange> changes;
@@ -427,7 +395,7 @@ std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &bef
         return changes;
     // Records and texts are compared where both images hold the game at the same place.
     if (before.holdsGameLayout() && after.holdsGameLayout() && before.romBase() == after.romBase()) {
-        addFieldChanges(before, beforeNames, after, afterNames, ledger, changes);
+        addFieldChanges(before, beforeNames, after, afterNames, catalog, ledger, changes);
         addTextChanges(before, beforeNames, after, afterNames, ledger, changes);
     }
     ledger.addRanges(changes);
@@ -435,11 +403,11 @@ std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &bef
 }
 
 std::string summarizeDiff(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
-                          const NameTables &names)
+                          const NameTables &names, const RecordCatalog &catalog)
 {
     const RomImage a(std::vector<std::uint8_t>(before.begin(), before.end()), {});
     const RomImage b(std::vector<std::uint8_t>(after.begin(), after.end()), {});
-    const auto changes = diffImages(a, names.of(a), b, names.of(b));
+    const auto changes = diffImages(a, names.of(a), b, names.of(b), catalog);
     if (changes.empty())
         return "no change";
     std::string summary = describeChange(changes.front());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image/record_catalog.h"
 #include "core/records/json_support.h"
 #include "core/rom/rom_image.h"
 #include "core/text/text_table.h"
@@ -33,7 +34,8 @@ struct ImageChange {
 // another record's name is not listed when only that name changed: the name's text entry is. Names and
 // texts are decoded with each image's own DTE table. Nothing is listed for identical images.
 [[nodiscard]] std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &beforeNames,
-                                                  const RomImage &after, const TextTable &afterNames);
+                                                  const RomImage &after, const TextTable &afterNames,
+                                                  const RecordCatalog &catalog);
 
 // The DTE tables of both sets: an image's names are decoded with its own set's table.
 struct NameTables {
@@ -44,7 +46,7 @@ struct NameTables {
 
 // A restore point's summary of a save: the first change's line, then "(+K more)".
 [[nodiscard]] std::string summarizeDiff(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
-                                        const NameTables &names);
+                                        const NameTables &names, const RecordCatalog &catalog);
 
 // One line: `armor 1 "Leather Helm": defense 4 -> 12`, `gil_amounts 7: 640 -> 360`,
 // `text 11 3: "old" -> "new"`, `bytes 0x1F-0x22 (4 bytes)`.

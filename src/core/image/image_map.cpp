@@ -63,10 +63,6 @@ ImageMap::ImageMap(const RomImage &image, const RecordCatalog &catalog)
     }
 }
 
-ImageMap::ImageMap(const RomImage &image) : ImageMap(image, activeCatalog())
-{
-}
-
 void ImageMap::add(std::string name, std::string kind, std::int64_t gameStart, std::int64_t size,
                    std::vector<std::string> alsoReadBy, MapRegion::Type type)
 {

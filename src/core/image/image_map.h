@@ -34,7 +34,6 @@ struct MapRegion {
 class ImageMap {
 public:
     ImageMap(const RomImage &image, const RecordCatalog &catalog);
-    explicit ImageMap(const RomImage &image); // with the definitions in use
 
     [[nodiscard]] const std::vector<MapRegion> &regions() const { return regions_; }
 

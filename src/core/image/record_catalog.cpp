@@ -106,9 +106,19 @@ RecordCatalog::RecordCatalog(std::shared_ptr<const tables::TableSet> definitions
         kinds_.push_back(definedKind(definitions_, *table));
 }
 
-RecordCatalog activeCatalog()
+bool KindFootprints::mayRead(const std::string &identity, std::int64_t layout, const std::vector<std::int64_t> &offsets)
 {
-    return RecordCatalog(tables::activeTables());
+    const std::lock_guard lock(mutex_);
+    const auto found = seen_.find({layout, identity});
+    if (found == seen_.end())
+        return true;
+    return std::ranges::any_of(offsets, [&](std::int64_t i) { return found->second.contains(i); });
+}
+
+void KindFootprints::add(const std::string &identity, std::int64_t layout, const std::vector<std::int64_t> &reads)
+{
+    const std::lock_guard lock(mutex_);
+    seen_[{layout, identity}].insert(reads.begin(), reads.end());
 }
 
 const RecordKind *RecordCatalog::find(std::string_view key) const

@@ -23,11 +23,6 @@ Json exportAllRecords(const RomImage &image, const TextTable &table, const Recor
     return document;
 }
 
-Json exportAllRecords(const RomImage &image, const TextTable &table)
-{
-    return exportAllRecords(image, table, activeCatalog());
-}
-
 void importAllRecords(RomImage &image, const Json &document, const TextTable &table, const RecordCatalog &catalog)
 {
     requireGameLayout(image);
@@ -46,11 +41,6 @@ void importAllRecords(RomImage &image, const Json &document, const TextTable &ta
         const auto &[kind, current] = named[next++];
         kind->write(image, value, current, table);
     }
-}
-
-void importAllRecords(RomImage &image, const Json &document, const TextTable &table)
-{
-    importAllRecords(image, document, table, activeCatalog());
 }
 
 } // namespace talvek

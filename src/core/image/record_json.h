@@ -10,13 +10,11 @@ namespace talvek {
 // One document with a key per kind of the catalog, in its order; names decoded with table.
 [[nodiscard]] json_support::Json exportAllRecords(const RomImage &image, const TextTable &table,
                                                   const RecordCatalog &catalog);
-[[nodiscard]] json_support::Json exportAllRecords(const RomImage &image, const TextTable &table); // definitions in use
 
 // Applies a document: only values that differ from the image are written, through the editors' own clamps
 // and rules. Only the kinds the document names are read from the image to compare. Throws ImportError (and
 // may have changed the image) when the document is not valid.
 void importAllRecords(RomImage &image, const json_support::Json &document, const TextTable &table,
                       const RecordCatalog &catalog);
-void importAllRecords(RomImage &image, const json_support::Json &document, const TextTable &table);
 
 } // namespace talvek

@@ -45,7 +45,7 @@ void addTo(std::array<std::vector<Place>, N> &uses, int id, Place place)
 
 } // namespace
 
-CrossReferences CrossReferences::build(const RomImage &image, const TextTable &table)
+CrossReferences CrossReferences::build(const RomImage &image, const TextTable &table, const tables::TableSet &definitions)
 {
     CrossReferences refs;
     const RecordNameCache names(image, table);
@@ -104,10 +104,9 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
             addTo(refs.monsters_, id, std::move(p));
         }
     // Then the tables of the definitions in use whose fields name items or monsters.
-    const auto definitions = tables::activeTables();
-    for (const tables::TableDefinition *definition : definitions->tables())
+    for (const tables::TableDefinition *definition : definitions.tables())
         for (const tables::FieldDefinition &field : definition->fields) {
-            const std::string space = tables::idSpaceOf(*definitions, *definition, field);
+            const std::string space = tables::idSpaceOf(definitions, *definition, field);
             if (space.empty())
                 continue;
             for (int r = 0; r < definition->count; ++r)
@@ -119,7 +118,7 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
                     if (field.repeat > 1)
                         path += (path.empty() ? "" : ".") + std::to_string(e);
                     Place p = Place::record(definition->key, r,
-                                            definition->rowNamesFromList ? tables::rowName(*definitions, *definition, r, image, table)
+                                            definition->rowNamesFromList ? tables::rowName(definitions, *definition, r, image, table)
                                                                     : std::string(),
                                             std::move(path));
                     if (space == tables::kItems)

@@ -11,6 +11,9 @@ namespace talvek {
 
 class RomImage;
 class TextTable;
+namespace tables {
+class TableSet;
+}
 
 // Where each item id, AI record and monster is used, read once from an image through the record code the
 // editors and the export share. Places are listed in the export's order of kinds and records.
@@ -19,7 +22,8 @@ public:
     static constexpr int kFirstItem = 1;
     static constexpr int kLastItem = 191;
 
-    [[nodiscard]] static CrossReferences build(const RomImage &image, const TextTable &table);
+    [[nodiscard]] static CrossReferences build(const RomImage &image, const TextTable &table,
+                                                 const tables::TableSet &definitions);
 
     // Shop slots, spoils-set drops (with the monsters that drop them) and character equipment.
     [[nodiscard]] const std::vector<Place> &usesOfItem(int itemId) const;

@@ -66,7 +66,7 @@ std::string usersOf(const Place &place)
 
 } // namespace
 
-std::string placeLabel(const Place &place)
+std::string placeLabel(const Place &place, const tables::TableSet &definitions)
 {
     const std::string name = trimmed(place.name);
     const auto element = [&](const char *what) { return std::string(", ") + what + " " + std::to_string(numberIn(place.path) + 1); };
@@ -83,7 +83,7 @@ std::string placeLabel(const Place &place)
         return "AI script " + std::to_string(place.index) + element("attack") + usersOf(place);
     if (place.kind == formation::kMonsterSetsKey)
         return "Monster set " + std::to_string(place.index) + element("enemy") + usersOf(place);
-    if (const auto *table = tables::activeTables()->table(place.kind)) {
+    if (const auto *table = definitions.table(place.kind)) {
         std::string line = table->title + ", " + (name.empty() ? table->patternRowName(place.index) : name);
         const auto dot = place.path.find('.');
         const auto *field = table->field(place.path.substr(0, dot));

@@ -1,11 +1,16 @@
 #pragma once
-#include "core/text/text_groups.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/text/text_groups.h"
+
 namespace talvek {
+
+namespace tables {
+class TableSet;
+}
 
 // A place in the image in the export's terms: a record's field (`shops 3 "Poft - Weapon" slots.2.item`), a
 // shared entry with the records that reach it (`spoils_sets 12 4 (monsters 5, 17)`), or a text entry.
@@ -48,6 +53,6 @@ struct Place {
 // attack 4 (monsters 9, 40)", "Monster set 12, enemy 3 (formations 7, 40)", "Treasure chests, Chest 12".
 // Shops and slots count from 1 as the Shop editor does; sets, scripts and formations from 0 as their
 // drop-downs and lists do. Places of other kinds read as describePlace.
-[[nodiscard]] std::string placeLabel(const Place &place);
+[[nodiscard]] std::string placeLabel(const Place &place, const tables::TableSet &definitions);
 
 } // namespace talvek

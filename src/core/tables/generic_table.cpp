@@ -15,12 +15,6 @@ using json_support::Json;
 
 namespace {
 
-std::shared_ptr<const TableSet> &active()
-{
-    static std::shared_ptr<const TableSet> set = std::make_shared<TableSet>();
-    return set;
-}
-
 std::int64_t readNumber(const RomImage &image, const FieldDefinition &field, int record, int element)
 {
     const std::int64_t at = field.offsetOf(record, element);
@@ -350,16 +344,6 @@ std::string idSpaceOf(const TableSet &set, const TableDefinition &table, const F
         return field.list;
     const ListDefinition *list = field.list.empty() ? nullptr : set.list(table, field.list);
     return list ? list->idSpace : std::string();
-}
-
-std::shared_ptr<const TableSet> activeTables()
-{
-    return active();
-}
-
-void activateTables(std::shared_ptr<const TableSet> set)
-{
-    active() = set ? std::move(set) : std::make_shared<TableSet>();
 }
 
 } // namespace talvek::tables

@@ -62,9 +62,4 @@ void importTable(RomImage &image, const TableSet &set, const TableDefinition &ta
 // The id space ("items", "monsters") a field's values name through its ref or its list; empty for none.
 [[nodiscard]] std::string idSpaceOf(const TableSet &set, const TableDefinition &table, const FieldDefinition &field);
 
-// The definitions the program uses now: the export, import, diff, history, find and cross-references
-// include their tables. Empty until a program loads some.
-[[nodiscard]] std::shared_ptr<const TableSet> activeTables();
-void activateTables(std::shared_ptr<const TableSet> set);
-
 } // namespace talvek::tables

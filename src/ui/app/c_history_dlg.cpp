@@ -15,8 +15,8 @@
 
 namespace talvek {
 
-CHistoryDlg::CHistoryDlg(const SaveState &saves, QWidget *parent)
-    : QDialog(parent), saves_(saves), pointList_(new QTreeWidget(this)), changeList_(new QListWidget(this)),
+CHistoryDlg::CHistoryDlg(const Session &session, QWidget *parent)
+    : QDialog(parent), session_(session), pointList_(new QTreeWidget(this)), changeList_(new QListWidget(this)),
       statusLabel_(new QLabel(this)), revertButton_(new QPushButton(QStringLiteral("Revert to before this save"), this))
 {
     setObjectName(QStringLiteral("CHistoryDlg"));
@@ -117,10 +117,8 @@ void CHistoryDlg::showChangesOf(int row)
     const RestorePoint &point = points_[static_cast<std::size_t>(row)].point;
     const RomImage before(point.undo(file->bytes()), romPath_);
     const RomImage after(point.redo(file->bytes()), romPath_);
-    if (!saves_.standardNames || !saves_.prototypeNames)
-        return;
-    const NameTables names{*saves_.standardNames, *saves_.prototypeNames};
-    for (const auto &change : diffImages(before, names.of(before), after, names.of(after)))
+    const NameTables names = session_.nameTables();
+    for (const auto &change : diffImages(before, names.of(before), after, names.of(after), session_.catalog()))
         changeList_->addItem(QString::fromStdString(describeChange(change)));
 }
 

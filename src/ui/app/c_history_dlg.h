@@ -21,7 +21,7 @@ namespace talvek {
 class CHistoryDlg : public QDialog {
     Q_OBJECT
 public:
-    CHistoryDlg(const SaveState &saves, QWidget *parent);
+    CHistoryDlg(const Session &session, QWidget *parent);
 
     // Reads the ROM's history folder again and lists it, keeping the selection where it can.
     void showHistoryOf(const std::string &romPath);
@@ -34,7 +34,7 @@ signals:
 private:
     void showChangesOf(int row);
 
-    const SaveState &saves_;
+    const Session &session_;
     std::string romPath_;
     std::vector<StoredPoint> points_;
     std::size_t head_ = 0;

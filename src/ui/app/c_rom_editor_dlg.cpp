@@ -141,9 +141,7 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     askSharedChangesAction_->setChecked(QSettings().value(QStringLiteral("askSharedChanges"), true).toBool());
     layout()->setMenuBar(menuBar);
 
-    saves_.recordHistory = recordHistoryAction_->isChecked();
-    saves_.standardNames = &standardDteTable_;
-    saves_.prototypeNames = &prototypeDteTable_;
+    session_.recordHistory = recordHistoryAction_->isChecked();
     saves_.afterSave = [this] { updateHistoryActions(); }; // the title's "*" and the checksums follow every save
     saves_.askSharedChanges = askSharedChangesAction_->isChecked();
     connect(askSharedChangesAction_, &QAction::toggled, this, [this](bool on) {
@@ -151,7 +149,7 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
         QSettings().setValue(QStringLiteral("askSharedChanges"), on);
     });
     connect(recordHistoryAction_, &QAction::toggled, this, [this](bool on) {
-        saves_.recordHistory = on;
+        session_.recordHistory = on;
         QSettings().setValue(QStringLiteral("recordHistory"), on);
     });
     connect(undoAction_, &QAction::triggered, this, &CRomEditorDlg::undoLastSave);
@@ -204,10 +202,10 @@ void CRomEditorDlg::loadDataFiles()
 {
     // Order matters: the user sees the failures in this order.
     const std::pair<const TableFile &, TextTable &> tables[] = {
-        {kStandardTableFile, standardTable_},
-        {kStandardDteTableFile, standardDteTable_},
-        {kPrototypeTableFile, prototypeTable_},
-        {kPrototypeDteTableFile, prototypeDteTable_},
+        {kStandardTableFile, session_.textTables().standard},
+        {kStandardDteTableFile, session_.textTables().standardDte},
+        {kPrototypeTableFile, session_.textTables().prototype},
+        {kPrototypeDteTableFile, session_.textTables().prototypeDte},
     };
     for (const auto &[file, table] : tables) {
         const auto path = dataFiles_.find(file.fileName);
@@ -221,7 +219,7 @@ void CRomEditorDlg::loadDataFiles()
             services_.showMessage(this, fromUtf8(tableLineIssuesMessage(file.fileName, lineIssues)));
     }
     const auto palettePath = dataFiles_.find(kPaletteFileName);
-    if (!palettePath || !palette_.loadFromFile(utf8Of(*palettePath)))
+    if (!palettePath || !session_.palette().loadFromFile(utf8Of(*palettePath)))
         services_.showMessage(this, QString::fromUtf8(kPaletteLoadFailedMessage));
 }
 
@@ -243,12 +241,12 @@ bool CRomEditorDlg::loadRom(const QString &givenPath)
         services_.showMessage(this, QString::fromUtf8(kOpenFailedMessage));
         return false;
     }
-    image_ = std::move(*loaded);
+    session_.image() = std::move(*loaded);
     loadDefinitions(path);
-    openedBytes_ = image_.bytes();
-    saves_.onDisk = image_.bytes();
+    openedBytes_ = session_.image().bytes();
+    session_.onDisk() = session_.image().bytes();
     saves_.historyWarningShown = false;
-    showPictureFor(image_.sizeClass());
+    showPictureFor(session_.image().sizeClass());
     ui->pathLabel->setText(path);
     ui->pathLabel->setToolTip(path);
     updateEditorButtons();
@@ -259,17 +257,17 @@ bool CRomEditorDlg::loadRom(const QString &givenPath)
 
 void CRomEditorDlg::updateImageActions()
 {
-    createPatchAction_->setEnabled(image_.isLoaded());
-    createBpsPatchAction_->setEnabled(image_.isLoaded());
-    applyPatchAction_->setEnabled(image_.isLoaded());
-    ui->checkVersionButton->setEnabled(image_.isLoaded());
-    historyAction_->setEnabled(image_.isLoaded());
-    testInEmulatorAction_->setEnabled(image_.isLoaded());
-    findAction_->setEnabled(image_.isLoaded() && image_.holdsGameLayout());
-    tileBrowserAction_->setEnabled(image_.isLoaded());
-    tableEditorAction_->setEnabled(image_.isLoaded() && image_.holdsGameLayout() && image_.sizeClass() != SizeClass::Gba);
+    createPatchAction_->setEnabled(session_.image().isLoaded());
+    createBpsPatchAction_->setEnabled(session_.image().isLoaded());
+    applyPatchAction_->setEnabled(session_.image().isLoaded());
+    ui->checkVersionButton->setEnabled(session_.image().isLoaded());
+    historyAction_->setEnabled(session_.image().isLoaded());
+    testInEmulatorAction_->setEnabled(session_.image().isLoaded());
+    findAction_->setEnabled(session_.image().isLoaded() && session_.image().holdsGameLayout());
+    tileBrowserAction_->setEnabled(session_.image().isLoaded());
+    tableEditorAction_->setEnabled(session_.image().isLoaded() && session_.image().holdsGameLayout() && session_.image().sizeClass() != SizeClass::Gba);
     if (findWindow_ && findWindow_->isVisible())
-        findWindow_->refresh(dteTable());
+        findWindow_->refresh(session_.names());
     if (tileBrowser_ && tileBrowser_->isVisible())
         tileBrowser_->refresh();
     updateHistoryActions();
@@ -277,7 +275,7 @@ void CRomEditorDlg::updateImageActions()
 
 bool CRomEditorDlg::hasUnsavedBytes() const
 {
-    return image_.isLoaded() && image_.bytes() != saves_.onDisk;
+    return session_.image().isLoaded() && session_.image().bytes() != session_.onDisk();
 }
 
 void CRomEditorDlg::updateSaveState()
@@ -300,7 +298,7 @@ bool CRomEditorDlg::maySetImageAside()
 {
     if (!hasUnsavedBytes())
         return true;
-    const QString name = QFileInfo(QString::fromStdString(image_.path())).fileName();
+    const QString name = QFileInfo(QString::fromStdString(session_.image().path())).fileName();
     switch (services_.askYesNoCancel(this, QStringLiteral("Save changes to %1?").arg(name))) {
     case UiServices::Answer::Yes: return saveImage();
     case UiServices::Answer::No: return true;
@@ -317,11 +315,11 @@ void CRomEditorDlg::reject()
 
 void CRomEditorDlg::showFileChecksums()
 {
-    if (!image_.isLoaded()) {
+    if (!session_.image().isLoaded()) {
         ui->crcLabel->clear();
         return;
     }
-    const std::span<const std::uint8_t> file = saves_.onDisk;
+    const std::span<const std::uint8_t> file = session_.onDisk();
     const auto hex = [](std::uint32_t crc) { return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')); };
     ui->crcLabel->setText(QStringLiteral("CRC32 %1").arg(hex(crc32Of(file))));
     ui->crcLabel->setToolTip(QStringLiteral("CRC32 of the whole file: %1\nCRC32 without the 16-byte header: %2")
@@ -332,19 +330,19 @@ void CRomEditorDlg::showFileChecksums()
 void CRomEditorDlg::updateHistoryActions()
 {
     showFileChecksums();
-    HistoryStore store(image_.path());
+    HistoryStore store(session_.image().path());
     std::string error;
-    const bool known = image_.isLoaded() && store.load(&error, false);
+    const bool known = session_.image().isLoaded() && store.load(&error, false);
     undoAction_->setEnabled(known && store.head() > 0);
     redoAction_->setEnabled(known && store.head() < store.points().size());
-    if (historyWindow_ && image_.isLoaded())
-        historyWindow_->showHistoryOf(image_.path());
+    if (historyWindow_ && session_.image().isLoaded())
+        historyWindow_->showHistoryOf(session_.image().path());
     updateSaveState();
 }
 
 bool CRomEditorDlg::mayDropUnsavedBytes(const QString &what)
 {
-    if (image_.bytes() == saves_.onDisk)
+    if (session_.image().bytes() == session_.onDisk())
         return true;
     return services_.askYesNo(this, QStringLiteral("The image in memory has changes that are not saved (an applied "
                                                    "patch or changed colours). Discard them and %1?")
@@ -353,10 +351,10 @@ bool CRomEditorDlg::mayDropUnsavedBytes(const QString &what)
 
 void CRomEditorDlg::adoptWrittenImage(std::vector<std::uint8_t> bytes)
 {
-    saves_.onDisk = bytes;
+    session_.onDisk() = bytes;
     // The size may change with the save undone: the image is classified again, as on opening.
-    image_ = RomImage(std::move(bytes), image_.path());
-    showPictureFor(image_.sizeClass());
+    session_.image() = RomImage(std::move(bytes), session_.image().path());
+    showPictureFor(session_.image().sizeClass());
     updateEditorButtons();
     updateHistoryActions();
 }
@@ -373,9 +371,9 @@ void CRomEditorDlg::redoSave()
 
 void CRomEditorDlg::moveThroughHistory(bool forward)
 {
-    if (!image_.isLoaded() || !mayDropUnsavedBytes(forward ? QStringLiteral("redo the save") : QStringLiteral("undo the last save")))
+    if (!session_.image().isLoaded() || !mayDropUnsavedBytes(forward ? QStringLiteral("redo the save") : QStringLiteral("undo the last save")))
         return;
-    auto report = forward ? talvek::redoSave(image_.path()) : talvek::undoLastSave(image_.path());
+    auto report = forward ? talvek::redoSave(session_.image().path()) : talvek::undoLastSave(session_.image().path());
     if (report.outcome != SaveOutcome::Saved) {
         services_.showMessage(this, (forward ? QStringLiteral("Nothing was redone: %1.") : QStringLiteral("Nothing was undone: %1."))
                                         .arg(fromUtf8(report.error)));
@@ -387,13 +385,13 @@ void CRomEditorDlg::moveThroughHistory(bool forward)
 
 void CRomEditorDlg::showHistory()
 {
-    if (!image_.isLoaded())
+    if (!session_.image().isLoaded())
         return;
     if (!historyWindow_) {
-        historyWindow_ = new CHistoryDlg(saves_, this);
+        historyWindow_ = new CHistoryDlg(session_, this);
         connect(historyWindow_, &CHistoryDlg::revertRequested, this, &CRomEditorDlg::revertToBeforeSave);
     }
-    historyWindow_->showHistoryOf(image_.path());
+    historyWindow_->showHistoryOf(session_.image().path());
     historyWindow_->show();
     historyWindow_->raise();
 }
@@ -401,7 +399,7 @@ void CRomEditorDlg::showHistory()
 void CRomEditorDlg::revertToBeforeSave(int number)
 {
     QWidget *parent = historyWindow_ && historyWindow_->isVisible() ? static_cast<QWidget *>(historyWindow_) : this;
-    const QString name = QFileInfo(QString::fromStdString(image_.path())).fileName();
+    const QString name = QFileInfo(QString::fromStdString(session_.image().path())).fileName();
     if (!services_.askYesNo(parent, QStringLiteral("Revert %1 to its content before save %2?%3\n\nThe revert is saved "
                                                    "with a restore point of its own, so it can be undone.")
                                         .arg(name)
@@ -410,13 +408,13 @@ void CRomEditorDlg::revertToBeforeSave(int number)
         return;
     if (!mayDropUnsavedBytes(QStringLiteral("revert")))
         return;
-    const auto summarize = saves_.recordHistory ? restorePointSummarizer(saves_) : ChangeSummarizer();
-    auto report = revertToBefore(image_.path(), static_cast<std::size_t>(number), false, summarize);
+    const auto summarize = session_.recordHistory ? session_.restorePointSummarizer() : ChangeSummarizer();
+    auto report = revertToBefore(session_.image().path(), static_cast<std::size_t>(number), false, summarize);
     if (report.outcome != SaveOutcome::Saved && report.changedOutside
         && services_.askYesNo(parent, QStringLiteral("%1.\n\nRevert anyway? The bytes of the saves are put back "
                                                      "and the other changes stay.")
                                           .arg(fromUtf8(report.error))))
-        report = revertToBefore(image_.path(), static_cast<std::size_t>(number), true, summarize);
+        report = revertToBefore(session_.image().path(), static_cast<std::size_t>(number), true, summarize);
     if (report.outcome != SaveOutcome::Saved) {
         services_.showMessage(parent, QStringLiteral("Nothing was reverted: %1.").arg(fromUtf8(report.error)));
         updateHistoryActions();
@@ -427,7 +425,7 @@ void CRomEditorDlg::revertToBeforeSave(int number)
 
 QString CRomEditorDlg::laterSavesTakenBack(int number) const
 {
-    HistoryStore store(image_.path());
+    HistoryStore store(session_.image().path());
     std::string error;
     if (!store.load(&error))
         return {};
@@ -488,22 +486,22 @@ void CRomEditorDlg::dropEvent(QDropEvent *event)
 void CRomEditorDlg::createPatch()
 {
     writePatch(QStringLiteral("Create IPS patch"), QStringLiteral("IPS patches (*.ips)"), QStringLiteral("ips"),
-               [this] { return ips::createPatch(openedBytes_, image_.bytes()); });
+               [this] { return ips::createPatch(openedBytes_, session_.image().bytes()); });
 }
 
 void CRomEditorDlg::createBpsPatch()
 {
     writePatch(QStringLiteral("Create BPS patch"), QStringLiteral("BPS patches (*.bps)"), QStringLiteral("bps"),
-               [this] { return bps::createPatch(openedBytes_, image_.bytes()); });
+               [this] { return bps::createPatch(openedBytes_, session_.image().bytes()); });
 }
 
 void CRomEditorDlg::writePatch(const QString &caption, const QString &filter, const QString &extension,
                                const std::function<std::vector<std::uint8_t>()> &makePatch)
 {
-    if (!image_.isLoaded())
+    if (!session_.image().isLoaded())
         return;
     // game.ips beside game.nes is offered; a name typed without an extension gets the patch's own.
-    const QFileInfo rom(QString::fromStdString(image_.path()));
+    const QFileInfo rom(QString::fromStdString(session_.image().path()));
     auto path = services_.chooseFileToSave(this, caption, filter,
                                            rom.dir().filePath(rom.completeBaseName() + QLatin1Char('.') + extension));
     if (!path)
@@ -523,7 +521,7 @@ void CRomEditorDlg::writePatch(const QString &caption, const QString &filter, co
 
 void CRomEditorDlg::applyPatch()
 {
-    if (!image_.isLoaded())
+    if (!session_.image().isLoaded())
         return;
     const auto path = services_.chooseFileToOpen(this, QStringLiteral("Apply patch"),
                                                  QStringLiteral("Patches (*.ips *.bps);;All files (*)"));
@@ -536,14 +534,14 @@ void CRomEditorDlg::applyPatch()
     }
     if (bps::looksLikeBps(patch->bytes())) {
         try {
-            adoptPatchedImage(bps::applyPatch(image_.bytes(), patch->bytes()));
+            adoptPatchedImage(bps::applyPatch(session_.image().bytes(), patch->bytes()));
         } catch (const bps::PatchError &error) {
             services_.showMessage(this, QStringLiteral("The patch was not applied: %1.").arg(fromUtf8(error.what())));
         }
         return;
     }
     try {
-        adoptPatchedImage(ips::applyPatch(image_.bytes(), patch->bytes()).bytes);
+        adoptPatchedImage(ips::applyPatch(session_.image().bytes(), patch->bytes()).bytes);
     } catch (const ips::PatchError &error) {
         services_.showMessage(this, QString::fromUtf8(error.what()));
     }
@@ -552,10 +550,10 @@ void CRomEditorDlg::applyPatch()
 void CRomEditorDlg::adoptPatchedImage(std::vector<std::uint8_t> applied)
 {
     // What differs afterwards, not what the patch wrote: a patch may write bytes that were already so.
-    const auto differing = differingBytes(image_.bytes(), applied);
+    const auto differing = differingBytes(session_.image().bytes(), applied);
     // The patch may change the size: the image is classified again, as on opening.
-    image_ = RomImage(std::move(applied), image_.path());
-    showPictureFor(image_.sizeClass());
+    session_.image() = RomImage(std::move(applied), session_.image().path());
+    showPictureFor(session_.image().sizeClass());
     updateEditorButtons();
     updateImageActions();
     services_.showMessage(this, differing == 0
@@ -610,33 +608,23 @@ void CRomEditorDlg::updateEditorButtons()
 {
     // An editor needs an image; one that is not built yet stays disabled.
     for (const auto &editor : kEditors)
-        editorButton(editor.kind)->setEnabled(image_.isLoaded() && editorAvailable(editor.kind));
-}
-
-const TextTable &CRomEditorDlg::dteTable() const
-{
-    return image_.isPrototype() ? prototypeDteTable_ : standardDteTable_;
-}
-
-const TextTable &CRomEditorDlg::plainTable() const
-{
-    return image_.isPrototype() ? prototypeTable_ : standardTable_;
+        editorButton(editor.kind)->setEnabled(session_.image().isLoaded() && editorAvailable(editor.kind));
 }
 
 void CRomEditorDlg::showFind()
 {
-    if (!image_.isLoaded())
+    if (!session_.image().isLoaded())
         return;
     if (!findWindow_) {
-        findWindow_ = new CFindDlg(image_, this);
+        findWindow_ = new CFindDlg(session_.image(), this);
         connect(findWindow_, &CFindDlg::placeChosen, this, [this](const Place &place) {
             openPlace(place);
             // Back to the results, with the names as the editor left them.
-            if (image_.isLoaded())
+            if (session_.image().isLoaded())
                 showFind();
         });
     }
-    findWindow_->refresh(dteTable());
+    findWindow_->refresh(session_.names());
     findWindow_->show();
     findWindow_->raise();
     findWindow_->activateWindow();
@@ -646,7 +634,7 @@ void CRomEditorDlg::showFind()
 
 void CRomEditorDlg::showTileBrowser()
 {
-    if (!image_.isLoaded())
+    if (!session_.image().isLoaded())
         return;
     if (!tileBrowser_) {
         tileBrowser_ = new CTileBrowser(editorContext(), this);
@@ -665,7 +653,7 @@ void CRomEditorDlg::loadDefinitions(const QString &romPath)
 {
     const tables::LoadedTables loaded =
         tables::loadTables({dataFiles_.directories(), tables::userDefinitionFolder(), romPath.toStdString()}, reservedForHandWrittenKinds());
-    tables::activateTables(loaded.set);
+    session_.useDefinitions(loaded.set);
     if (!loaded.errors.empty()) {
         QStringList lines{QStringLiteral("Some table definitions cannot be used; the other tables work as usual.")};
         for (const std::string &error : loaded.errors)
@@ -678,7 +666,7 @@ void CRomEditorDlg::showTableEditor(const std::string &key, int record)
 {
     if (!tableEditorAction_->isEnabled())
         return;
-    const auto definitions = tables::activeTables();
+    const auto definitions = session_.sharedDefinitions();
     CTableEditor editor(editorContext(), definitions, this);
     const auto all = definitions->tables();
     for (std::size_t t = 0; t < all.size(); ++t)
@@ -702,7 +690,7 @@ bool CRomEditorDlg::chooseEmulator()
 
 void CRomEditorDlg::testInEmulator()
 {
-    if (!image_.isLoaded())
+    if (!session_.image().isLoaded())
         return;
     if (QSettings().value(QStringLiteral("emulatorCommand")).toString().trimmed().isEmpty() && !chooseEmulator())
         return;
@@ -714,8 +702,8 @@ void CRomEditorDlg::testInEmulator()
     // A fixed folder per user, so copies do not pile up; the ROM's own name, so the emulator shows it.
     const QString folder = QDir::temp().filePath(QStringLiteral("talvek-emulator"));
     QDir().mkpath(folder);
-    emulatorCopyPath_ = QDir(folder).filePath(QFileInfo(QString::fromStdString(image_.path())).fileName());
-    if (const auto saved = saveRomFile(emulatorCopyPath_.toStdString(), image_.bytes()); !saved) {
+    emulatorCopyPath_ = QDir(folder).filePath(QFileInfo(QString::fromStdString(session_.image().path())).fileName());
+    if (const auto saved = saveRomFile(emulatorCopyPath_.toStdString(), session_.image().bytes()); !saved) {
         services_.showMessage(this, QStringLiteral("Unable to write the copy for the emulator: %1 (%2)")
                                         .arg(emulatorCopyPath_, QString::fromStdString(saved.reason)));
         return;
@@ -762,7 +750,7 @@ void CRomEditorDlg::testInEmulator()
 
 void CRomEditorDlg::openPlace(const Place &place)
 {
-    if (tables::activeTables()->table(place.kind))
+    if (session_.definitions().table(place.kind))
         showTableEditor(place.kind, place.index);
     else if (const auto target = editorTargetOf(place))
         launchEditor(target->kind, target);
@@ -772,7 +760,7 @@ void CRomEditorDlg::launchEditor(EditorKind kind, std::optional<EditorTarget> ta
 {
     // A "Where used" row closes its editor and names the next place: the loop opens it.
     for (;;) {
-        if (const auto refusal = editorRefusal(kind, image_)) {
+        if (const auto refusal = editorRefusal(kind, session_.image())) {
             services_.showMessage(this, fromUtf8(*refusal));
             return;
         }
@@ -781,7 +769,7 @@ void CRomEditorDlg::launchEditor(EditorKind kind, std::optional<EditorTarget> ta
         if (!navigation_.next)
             return;
         const Place next = *std::exchange(navigation_.next, std::nullopt);
-        if (tables::activeTables()->table(next.kind)) {
+        if (session_.definitions().table(next.kind)) {
             showTableEditor(next.kind, next.index);
             return;
         }
@@ -815,18 +803,18 @@ void CRomEditorDlg::runEditor(EditorKind kind, const std::optional<EditorTarget>
 
 EditorContext CRomEditorDlg::editorContext()
 {
-    return {image_, dteTable(), plainTable(), palette_, services_, saves_, navigation_};
+    return {session_, services_, saves_, navigation_};
 }
 
 void CRomEditorDlg::checkVersion()
 {
-    if (const auto message = identifyRelease(image_))
+    if (const auto message = identifyRelease(session_.image()))
         services_.showMessage(this, fromUtf8(message->text), fromUtf8(message->caption));
 }
 
 void CRomEditorDlg::showAbout()
 {
-    CAbout about(image_.size(), this);
+    CAbout about(session_.image().size(), this);
     services_.runDialog(about);
 }
 
@@ -834,7 +822,7 @@ void CRomEditorDlg::exitProgram()
 {
     if (!maySetImageAside())
         return;
-    image_.release();
+    session_.image().release();
     QDialog::reject();
 }
 

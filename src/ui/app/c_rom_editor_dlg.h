@@ -78,8 +78,9 @@ public:
     [[nodiscard]] const QString &emulatorCopyPath() const { return emulatorCopyPath_; }
     [[nodiscard]] static bool editorAvailable(EditorKind kind);
 
-    [[nodiscard]] const RomImage &image() const { return image_; }
-    [[nodiscard]] RomImage &image() { return image_; }
+    [[nodiscard]] const RomImage &image() const { return session_.image(); }
+    [[nodiscard]] RomImage &image() { return session_.image(); }
+    [[nodiscard]] Session &session() { return session_; }
     [[nodiscard]] QPushButton *editorButton(EditorKind kind) const;
     [[nodiscard]] QAction *openRomAction() const { return openRomAction_; }
     [[nodiscard]] QAction *createPatchAction() const { return createPatchAction_; }
@@ -150,8 +151,6 @@ private:
     void exitProgram();
     void showPictureFor(SizeClass sizeClass);
     void updateEditorButtons();
-    [[nodiscard]] const TextTable &dteTable() const;
-    [[nodiscard]] const TextTable &plainTable() const;
     // Whether the image may be replaced by a history move: unsaved bytes in it are given up only on Yes.
     bool mayDropUnsavedBytes(const QString &what);
     // Takes what a history move wrote to the file as the image.
@@ -169,12 +168,7 @@ private:
     std::unique_ptr<Ui::CRomEditorDlg> ui;
     UiServices &services_;
     DataFileLocator dataFiles_;
-    RomImage image_;
-    TextTable standardTable_;
-    TextTable prototypeTable_;
-    TextTable standardDteTable_;
-    TextTable prototypeDteTable_;
-    NesPalette palette_;
+    Session session_;
     std::vector<std::uint8_t> openedBytes_; // the image as it was opened, for patches
     SaveState saves_;
     EditorNavigation navigation_;

@@ -1,7 +1,5 @@
 #include "ui/common/editor_context.h"
 
-#include "core/tables/generic_table.h"
-
 #include "ui/common/save_note.h"
 #include "ui/common/ui_services.h"
 #include "core/graphics/battle_palettes.h"
@@ -25,7 +23,7 @@ bool fieldsDifferFromImage(const RomImage &image, const std::function<void(RomIm
 
 bool goToPlace(const EditorContext &context, QDialog *editor, const Place &place, bool fieldsChanged)
 {
-    if (!editorTargetOf(place) && !tables::activeTables()->table(place.kind))
+    if (!editorTargetOf(place) && !context.session.definitions().table(place.kind))
         return false; // a shared entry that no record uses
     if (fieldsChanged && !context.services.askYesNo(editor, QString::fromUtf8(kLeaveUnsavedQuestion)))
         return false;
@@ -51,16 +49,6 @@ bool recolorBattlePalette(const EditorContext &context, QWidget *parent, int pal
     return writeBattlePaletteColor(context.image, palette, color, static_cast<std::uint8_t>(*chosen));
 }
 
-ChangeSummarizer restorePointSummarizer(const SaveState &saves)
-{
-    if (!saves.standardNames || !saves.prototypeNames)
-        return {};
-    const NameTables names{*saves.standardNames, *saves.prototypeNames};
-    return [names](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-        return summarizeDiff(before, after, names);
-    };
-}
-
 bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, SavingRecord saving,
                             const std::function<void(RomImage &)> &store, const std::vector<std::uint8_t> *shown)
 {
@@ -77,19 +65,18 @@ bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, Savin
 bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::vector<std::uint8_t> *beforeStore)
 {
     SaveState &saves = context.saves;
-    if (context.image.bytes() == saves.onDisk) {
+    Session &session = context.session;
+    if (context.image.bytes() == session.onDisk()) {
         showSaveNote(parent, QStringLiteral("Nothing changed"));
         return true; // nothing is written and no restore point recorded
     }
     showSaveNote(parent, {});
-    SaveRequest request{context.image.path(), context.image.bytes(), &saves.onDisk, saves.recordHistory,
-                        restorePointSummarizer(saves)};
-    SaveReport report = saveRecorded(request);
+    const std::vector<std::uint8_t> wasOnDisk = session.onDisk();
+    SaveReport report = session.save();
     if (report.outcome == SaveOutcome::ChangedOnDisk) {
         if (!context.services.askYesNo(parent, QString::fromUtf8(kChangedOnDiskQuestion)))
             return false;
-        request.expectedOnDisk = nullptr;
-        report = saveRecorded(request);
+        report = session.save(false);
     }
     if (report.outcome != SaveOutcome::Saved) {
         // The system's reason (disk full, read-only file, permission) follows the fixed words.
@@ -102,10 +89,9 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::ve
         return false;
     }
     std::size_t others = 0;
-    if (beforeStore && beforeStore->size() == saves.onDisk.size())
-        for (std::size_t i = 0; i < saves.onDisk.size(); ++i)
-            others += (*beforeStore)[i] != saves.onDisk[i];
-    saves.onDisk = context.image.bytes();
+    if (beforeStore && beforeStore->size() == wasOnDisk.size())
+        for (std::size_t i = 0; i < wasOnDisk.size(); ++i)
+            others += (*beforeStore)[i] != wasOnDisk[i];
     QString note = QStringLiteral("Saved %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     if (others > 0)
         note += QStringLiteral(", with %1 other changed byte%2").arg(others).arg(others == 1 ? QString() : QStringLiteral("s"));

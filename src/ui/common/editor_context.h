@@ -9,6 +9,7 @@
 #include "core/rom/nes_palette.h"
 #include "core/rom/rom_image.h"
 #include "core/search/place.h"
+#include "core/session/session.h"
 #include "core/text/text_table.h"
 
 class QDialog;
@@ -18,16 +19,11 @@ namespace talvek {
 
 class UiServices;
 
-// What the saves of the opened ROM share: the content the file had when Talvek last read or wrote it (a
-// save over anything else asks first), whether restore points are recorded, and the name tables their
-// summaries are written with.
+// What the windows' saves of the opened ROM share beyond the session: the file's content, the history
+// setting and the one save are the session's.
 struct SaveState {
-    std::vector<std::uint8_t> onDisk;
-    bool recordHistory = true;
     bool historyWarningShown = false; // a history that cannot be written is reported once per ROM
-    const TextTable *standardNames = nullptr;
-    const TextTable *prototypeNames = nullptr;
-    std::function<void()> afterSave; // the main window shows the file's new state after any save
+    std::function<void()> afterSave;  // the main window shows the file's new state after any save
     bool askSharedChanges = true;     // Edit > "Ask before changing shared entries"
 };
 
@@ -36,9 +32,15 @@ struct EditorNavigation {
     std::optional<Place> next;
 };
 
-// What the main window lends an editor: the shared image (never a copy), the tables of the image's set,
-// the NES palette, and the services for messages and sub-dialogs.
+// What the main window lends an editor: the session (its image is shared, never copied), the tables of
+// the image's set, the NES palette, and the services for messages and sub-dialogs.
 struct EditorContext {
+    EditorContext(Session &session, UiServices &services, SaveState &saves, EditorNavigation &navigation)
+        : session(session), image(session.image()), table(session.names()), plainTable(session.plainTable()),
+          palette(session.palette()), services(services), saves(saves), navigation(navigation)
+    {
+    }
+    Session &session;
     RomImage &image;
     const TextTable &table;      // the DTE table of the set: every name is decoded with it
     const TextTable &plainTable; // the plain table of the set (the text editor's encoder)
@@ -64,9 +66,6 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::ve
 // True when there is nothing to ask, the question is turned off, or the user says Yes.
 bool mayChangeSharedEntries(const EditorContext &context, QWidget *parent, SavingRecord saving,
                             const std::function<void(RomImage &)> &store, const std::vector<std::uint8_t> *shown);
-
-// The summary a restore point of the state's ROM is given: the first change in the editors' terms.
-[[nodiscard]] ChangeSummarizer restorePointSummarizer(const SaveState &saves);
 
 inline constexpr char kLeaveUnsavedQuestion[] =
     "The record on screen has changes that are not saved. Go to the other record and lose them?";

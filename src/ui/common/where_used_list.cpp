@@ -10,7 +10,9 @@
 
 namespace talvek {
 
-WhereUsedList::WhereUsedList(QWidget *parent) : QGroupBox(QStringLiteral("Where used"), parent), list_(new QListWidget(this))
+WhereUsedList::WhereUsedList(QWidget *parent)
+    : QGroupBox(QStringLiteral("Where used"), parent), list_(new QListWidget(this)),
+      definitions_(std::make_shared<tables::TableSet>())
 {
     setObjectName(QStringLiteral("whereUsedGroup"));
     list_->setObjectName(QStringLiteral("whereUsedList"));
@@ -30,6 +32,7 @@ WhereUsedList *WhereUsedList::addTo(QDialog *editor, QWidget *recordList, const 
                                     std::function<void(RomImage &)> storeFields)
 {
     auto *list = new WhereUsedList(editor);
+    list->definitions_ = context.session.sharedDefinitions();
     auto *column = new QWidget(editor);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -54,10 +57,10 @@ void WhereUsedList::showPlaces(const std::vector<Place> &places, const QString &
     places_ = places;
     list_->clear();
     for (const Place &place : places_) {
-        auto *item = new QListWidgetItem(form::fromUtf8(placeLabel(place)), list_);
+        auto *item = new QListWidgetItem(form::fromUtf8(placeLabel(place, *definitions_)), list_);
         item->setToolTip(form::fromUtf8(describePlace(place))); // the command line's words, for xref and diff
         // A record of a defined table (a chest) opens in the Table Editor.
-        if (!editorTargetOf(place) && !tables::activeTables()->table(place.kind)) {
+        if (!editorTargetOf(place) && !definitions_->table(place.kind)) {
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled); // no record uses this shared entry
             item->setToolTip(QStringLiteral("No record uses this entry, so there is nothing to open."));
         }

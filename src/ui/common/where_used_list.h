@@ -35,6 +35,7 @@ signals:
 private:
     QListWidget *list_;
     std::vector<Place> places_;
+    std::shared_ptr<const tables::TableSet> definitions_; // a defined table's rows open in the Table Editor
 };
 
 } // namespace talvek

@@ -39,7 +39,7 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
     addRecordOffsetLabel(
         ui->armorList, [this](int row) { return armor::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     whereUsed_ = WhereUsedList::addTo(this, ui->armorList, context_, [this](RomImage &image) { storeFields(image, selectedRecord()); });
     ui->armorList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->armorList);
@@ -90,7 +90,7 @@ void CArmor::save()
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, k);
     saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     showRecord(k);
 }
 

@@ -158,7 +158,7 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
         ui->monsterList, [this](int row) { return monster::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
     describeIndexes();
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     whereUsed_ = WhereUsedList::addTo(this, ui->monsterList, context_, [this](RomImage &image) { storeFields(image, selectedMonster()); });
     ui->monsterList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->monsterList);
@@ -410,7 +410,7 @@ void CMonster::save()
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, m);
     saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     describeIndexes();
     showMonster(m);
 }

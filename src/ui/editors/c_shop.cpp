@@ -63,7 +63,7 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     addRecordOffsetLabel(
         ui->shopList, [this](int row) { return shop::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     whereUsed_ = WhereUsedList::addTo(this, ui->shopList, context_, [this](RomImage &image) { storeFields(image, selectedShop()); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (std::size_t k = 0; k < slots_.size(); ++k)
@@ -174,7 +174,7 @@ void CShop::save()
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
     saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     fillPrices();
     showShop(s);
 }

@@ -84,7 +84,7 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     addRecordOffsetLabel(
         ui->aiList, [this](int row) { return ai_list::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("aiRecordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     whereUsed_ = WhereUsedList::addTo(this, ui->aiList, context_, [this](RomImage &image) { storeFields(image, selectedSpell()); });
     whereUsed_->setToolTip(QStringLiteral("Where the selected AI record is used"));
     ui->spellList->setCurrentRow(0);
@@ -204,7 +204,7 @@ void CSpell::save()
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
     saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     showSpell(s); // the AI controls are not refreshed
     if (const int j = ui->aiList->currentRow(); j >= 0 && whereUsed_)
         whereUsed_->showPlaces(refs_.usesOfAiRecord(j), QStringLiteral("AI record %1").arg(j));

@@ -61,7 +61,7 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     addRecordOffsetLabel(
         ui->weaponList, [this](int row) { return weapon::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     whereUsed_ = WhereUsedList::addTo(this, ui->weaponList, context_, [this](RomImage &image) { storeFields(image, selectedRecord()); });
     ui->weaponList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->weaponList);
@@ -139,7 +139,7 @@ void CWeapon::save()
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, i);
     saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table);
+    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
     showRecord(i);
 }
 
