@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,13 +113,28 @@ void openDialog(benchmark::State &state)
     }
 }
 
+// A Save after a change to one field, as a user makes it: a Save that changes nothing writes nothing, so each
+// iteration sets the field to the other of two values and the file is written every time.
 template <typename Dialog>
-void saveDialog(benchmark::State &state)
+void saveDialog(benchmark::State &state, const char *field)
 {
     Dialog dialog(fixture().context());
     auto *save = dialog.template findChild<QPushButton *>(QStringLiteral("saveButton"));
-    for (auto _ : state)
+    auto *edit = dialog.template findChild<QLineEdit *>(QString::fromLatin1(field));
+    auto *combo = dialog.template findChild<QComboBox *>(QString::fromLatin1(field));
+    if (!save || (!edit && !combo)) {
+        state.SkipWithError("the dialog has no such field");
+        return;
+    }
+    int k = 0;
+    for (auto _ : state) {
+        if (edit)
+            edit->setText(QString::number(1 + k % 2));
+        else
+            combo->setCurrentIndex(1 + k % 2);
+        ++k;
         save->click();
+    }
 }
 
 void openGraphic(benchmark::State &state)
@@ -334,14 +350,18 @@ BENCHMARK(openDialog<CFormation>)->Name("open/Formation")->Unit(benchmark::kMill
 BENCHMARK(openGraphic)->Name("open/Graphics viewer")->Unit(benchmark::kMillisecond);
 BENCHMARK(redrawTileBrowser)->Name("draw/Tile Browser, a full window of tiles")->Unit(benchmark::kMillisecond);
 BENCHMARK(bareAtomicWrite)->Name("save/bare atomic write")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CArmor>)->Name("save/Armor")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CCharacter>)->Name("save/Character")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CMonster>)->Name("save/Monster")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CSpell>)->Name("save/Spells")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CWeapon>)->Name("save/Weapon")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CText>)->Name("save/Text")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CShop>)->Name("save/Shop")->Unit(benchmark::kMillisecond);
-BENCHMARK(saveDialog<CFormation>)->Name("save/Formation")->Unit(benchmark::kMillisecond);
+// The Save benchmarks take the field they change; registered here to keep their place in the list.
+[[maybe_unused]] const bool kSaveBenchmarks = [] {
+    benchmark::RegisterBenchmark("save/Armor", saveDialog<CArmor>, "defenseEdit")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Character", saveDialog<CCharacter>, "gilEdit")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Monster", saveDialog<CMonster>, "hitsEdit")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Spells", saveDialog<CSpell>, "powerEdit")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Weapon", saveDialog<CWeapon>, "attackPowerEdit")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Text", saveDialog<CText>, "nameEdit")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Shop", saveDialog<CShop>, "item1Combo")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/Formation", saveDialog<CFormation>, "extraEdit")->Unit(benchmark::kMillisecond);
+    return true;
+}();
 BENCHMARK(decodeAllTexts)->Name("codec/decode every text")->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeAllDialogue)->Name("codec/encode all dialogue")->Unit(benchmark::kMillisecond);
 BENCHMARK(exportThenImport)->Name("cli/export then import")->Unit(benchmark::kMillisecond);
