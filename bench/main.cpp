@@ -12,6 +12,20 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "core/graphics/viewer_pictures.h"
+#include "core/history/history_store.h"
+#include "core/history/recorded_save.h"
+#include "core/image/image_diff.h"
+#include "core/image/record_json.h"
+#include "core/patch/bps_patch.h"
+#include "core/records/weapon_record.h"
+#include "core/rom/rom_file.h"
+#include "core/sample/sample_image_builder.h"
+#include "core/search/cross_references.h"
+#include "core/search/text_search.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
+#include "ui/app/c_find_dlg.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/ui_services.h"
 #include "ui/editors/c_armor.h"
@@ -25,21 +39,7 @@
 #include "ui/graphics/c_graphic.h"
 #include "ui/graphics/c_tile_browser.h"
 #include "ui/graphics/tile_browser_view.h"
-#include "core/graphics/viewer_pictures.h"
-#include "core/history/history_store.h"
-#include "core/patch/bps_patch.h"
-#include "core/history/recorded_save.h"
-#include "core/image/image_diff.h"
-#include "core/image/record_json.h"
-#include "core/records/weapon_record.h"
-#include "core/search/cross_references.h"
-#include "core/search/text_search.h"
-#include "ui/app/c_find_dlg.h"
-#include "core/rom/rom_file.h"
-#include "core/sample/sample_image_builder.h"
 #include "ui/text/c_text.h"
-#include "core/text/keyword_list.h"
-#include "core/text/text_groups.h"
 
 namespace {
 
@@ -50,7 +50,10 @@ class QuietServices : public UiServices {
 public:
     void showMessage(QWidget *, const QString &, const QString &) override {}
     std::optional<QString> chooseRomToOpen(QWidget *) override { return std::nullopt; }
-    std::optional<QString> chooseFileToOpen(QWidget *, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseFileToOpen(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> chooseFileToSave(QWidget *, const QString &, const QString &, const QString &) override
     {
         return std::nullopt;
@@ -175,7 +178,8 @@ void decodeAllTexts(benchmark::State &state)
         for (int group = 0; group < static_cast<int>(kTextGroups.size()); ++group) {
             const int entries = std::max(kTextGroups[static_cast<std::size_t>(group)].entries, 1);
             for (int n = 0; n < entries; ++n)
-                characters += readTextEntry(f.image, group, locateTextEntry(f.image, group, n), f.dte, keywords).text.size();
+                characters +=
+                    readTextEntry(f.image, group, locateTextEntry(f.image, group, n), f.dte, keywords).text.size();
         }
         benchmark::DoNotOptimize(characters);
     }
@@ -188,7 +192,8 @@ void encodeAllDialogue(benchmark::State &state)
     std::vector<std::pair<int, std::string>> texts;
     for (int group : {11, 12, 13})
         for (int n = 0; n < kTextGroups[static_cast<std::size_t>(group)].entries; ++n)
-            texts.emplace_back(group, readTextEntry(f.image, group, locateTextEntry(f.image, group, n), f.dte, keywords).text);
+            texts.emplace_back(group,
+                               readTextEntry(f.image, group, locateTextEntry(f.image, group, n), f.dte, keywords).text);
     for (auto _ : state) {
         const TextEntryEncoder encoder(f.dte, keywords);
         for (const auto &[group, text] : texts)
@@ -235,8 +240,9 @@ void recordedSave(benchmark::State &state)
     auto onDisk = readRomFile(f.path).value().bytes(); // what the editor last read or wrote
     for (auto _ : state) {
         bytes[0x30016] ^= 1; // one armour field, as a user's save
-        SaveRequest request{f.path, bytes, &onDisk, true,
-                            [&](auto before, auto after) { return summarizeDiff(before, after, names, f.session.catalog()); }};
+        SaveRequest request{f.path, bytes, &onDisk, true, [&](auto before, auto after) {
+                                return summarizeDiff(before, after, names, f.session.catalog());
+                            }};
         benchmark::DoNotOptimize(saveRecorded(request).outcome);
         onDisk = bytes;
     }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     tables::TableSet set;
     try {
-        set.add(tables::parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.json"), reservedForHandWrittenKinds());
+        set.add(tables::parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.json"),
+                reservedForHandWrittenKinds());
     } catch (const tables::DefinitionError &) {
         return 0;
     }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/records/json_document.h"
 #include "core/image/record_json.h"
+#include "core/records/json_document.h"
 #include "core/sample/sample_image_builder.h"
 #include "core/text/text_table.h"
 

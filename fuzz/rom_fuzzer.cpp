@@ -114,7 +114,8 @@ void fuzzTextGroup(RomImage &image, int group, const std::uint8_t *data, std::si
 {
     const ImageMap map(image, catalog());
     // Regions are named after their group ("Items pointers", "Items text"); the names are "character N name".
-    const std::string prefix = group == kCharactersGroup ? "character " : std::string(kTextGroups[static_cast<std::size_t>(group)].name) + " ";
+    const std::string prefix =
+        group == kCharactersGroup ? "character " : std::string(kTextGroups[static_cast<std::size_t>(group)].name) + " ";
     std::vector<MapRegion> regions;
     for (const MapRegion &region : map.regions())
         if (region.kind == kTextKey && region.name.starts_with(prefix))

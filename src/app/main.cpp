@@ -2,10 +2,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include "core/platform/executable_path.h"
 #include "ui/app/application_identity.h"
 #include "ui/app/c_rom_editor_dlg.h"
 #include "ui/app/qt_ui_services.h"
-#include "core/platform/executable_path.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ void describeOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral("Edit the game data of a NES ROM image."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("ROM"), QStringLiteral("The ROM image to open; asked for when not given."),
+    parser.addPositionalArgument(QStringLiteral("ROM"),
+                                 QStringLiteral("The ROM image to open; asked for when not given."),
                                  QStringLiteral("[ROM]"));
 }
 
@@ -50,7 +51,8 @@ int main(int argc, char **argv)
     talvek::QtUiServices services;
     talvek::CRomEditorDlg mainWindow(services, talvek::DataFileLocator::forExecutable(talvek::executablePath()));
     const QStringList positional = parser.positionalArguments();
-    const std::optional<QString> romPath = positional.isEmpty() ? std::nullopt : std::optional<QString>(positional.first());
+    const std::optional<QString> romPath =
+        positional.isEmpty() ? std::nullopt : std::optional<QString>(positional.first());
     if (!mainWindow.initialise(romPath))
         return 0;
     mainWindow.exec();

@@ -4,29 +4,28 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 
-#include "core/image/record_catalog.h"
-#include "core/rom/data_file_locator.h"
-#include "core/platform/executable_path.h"
 #include "core/graphics/battle_palettes.h"
-#include "core/platform/file_lock.h"
-#include "core/platform/file_system.h"
-#include "core/platform/utf8_path.h"
 #include "core/graphics/png_encoder.h"
 #include "core/graphics/tile_run.h"
-#include "core/patch/bps_patch.h"
-#include "core/tables/generic_table.h"
-#include "core/patch/ips_patch.h"
-#include "core/rom/checksum.h"
 #include "core/graphics/viewer_pictures.h"
 #include "core/history/history_store.h"
 #include "core/history/recorded_save.h"
 #include "core/image/image_diff.h"
-#include "core/records/json_document.h"
+#include "core/image/record_catalog.h"
 #include "core/image/record_json.h"
+#include "core/patch/bps_patch.h"
+#include "core/patch/ips_patch.h"
+#include "core/platform/executable_path.h"
+#include "core/platform/file_lock.h"
+#include "core/platform/file_system.h"
+#include "core/platform/utf8_path.h"
+#include "core/records/json_document.h"
+#include "core/rom/checksum.h"
+#include "core/rom/data_file_locator.h"
 #include "core/rom/nes_palette.h"
 #include "core/rom/release_identifier.h"
 #include "core/rom/rom_file.h"
@@ -34,6 +33,7 @@
 #include "core/sample/sample_image_builder.h"
 #include "core/search/cross_references.h"
 #include "core/search/text_search.h"
+#include "core/tables/generic_table.h"
 #include "core/text/keyword_list.h"
 #include "core/text/number_parsing.h"
 #include "core/text/text_groups.h"
@@ -225,7 +225,8 @@ tables::DefinitionSources definitionSources(const Options &options, const std::s
 
 void useDefinitions(Options &options, const std::string &romPath)
 {
-    const tables::LoadedTables loaded = tables::loadTables(definitionSources(options, romPath), reservedForHandWrittenKinds());
+    const tables::LoadedTables loaded =
+        tables::loadTables(definitionSources(options, romPath), reservedForHandWrittenKinds());
     for (const std::string &error : loaded.errors)
         std::cerr << "talvek-cli: warning: " << error << '\n';
     options.kinds = RecordCatalog(loaded.set);
@@ -250,7 +251,8 @@ bool checkDefinitions(const Options &options, const std::string &definitionPath,
         }
     };
     for (const auto &file : tables::definitionFiles(definitionSources(options, romPath)))
-        if (std::error_code error; definitionPath.empty() || !std::filesystem::equivalent(file, pathFromUtf8(definitionPath), error))
+        if (std::error_code error;
+            definitionPath.empty() || !std::filesystem::equivalent(file, pathFromUtf8(definitionPath), error))
             check(file);
     if (!definitionPath.empty())
         check(pathFromUtf8(definitionPath));
@@ -275,8 +277,7 @@ void renderPicture(const Options &options, const std::string &what, const std::s
     if (!image.holdsGameLayout())
         throw CommandError("the image is too small to hold the Final Fantasy II data");
     const NesPalette palette = loadPalette(options);
-    const TileCanvas canvas =
-        what == "font" ? fontPicture(image) : blockPicture(image, characterSpriteBlock(image));
+    const TileCanvas canvas = what == "font" ? fontPicture(image) : blockPicture(image, characterSpriteBlock(image));
     writeBytes(outPath, encodePng(canvas, palette));
 }
 
@@ -318,7 +319,8 @@ void printText(const Options &options, const std::string &romPath, const std::st
     if (!entryText.empty()) {
         const auto n = parseLeadingDecimal(entryText);
         if (entryText.find_first_not_of("0123456789") != std::string::npos || n < 0 || n >= entries)
-            throw CommandError("no entry " + entryText + " in " + std::string(kTextGroups[static_cast<std::size_t>(group)].name));
+            throw CommandError("no entry " + entryText + " in "
+                               + std::string(kTextGroups[static_cast<std::size_t>(group)].name));
         out << toEditLineBreaks(textOf(static_cast<int>(n))) << '\n';
         return;
     }
@@ -346,7 +348,8 @@ void importRecords(const Options &options, const std::string &romPath, const std
 {
     const auto status = platform::fileStatus(jsonPath);
     if (status && status->regular && status->size > kMaxImportDocumentSize)
-        throw CommandError(jsonPath + ": " + std::to_string(status->size) + " bytes; an import document may have at most "
+        throw CommandError(jsonPath + ": " + std::to_string(status->size)
+                           + " bytes; an import document may have at most "
                            + std::to_string(kMaxImportDocumentSize >> 20) + " MiB");
     const auto text = platform::readWholeFile(jsonPath, kMaxImportDocumentSize);
     if (!text)
@@ -437,7 +440,8 @@ void revertRom(const Options &options, const std::string &romPath, const std::st
             tables.emplace(options);
         return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype}, options.kinds);
     };
-    const SaveReport report = revertToBefore(romPath, static_cast<std::size_t>(n), force, summarize, options.recordHistory);
+    const SaveReport report =
+        revertToBefore(romPath, static_cast<std::size_t>(n), force, summarize, options.recordHistory);
     for (const auto &warning : report.warnings)
         std::cerr << "talvek-cli: warning: " << warning << '\n';
     if (report.outcome != SaveOutcome::Saved)
@@ -478,7 +482,8 @@ int parseNumber(const std::string &text, int first, int last, const std::string 
     int value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
     if (begin == end || error != std::errc() || stop != end || value < first || value > last)
-        throw CommandError("'" + text + "' is no " + what + " (" + std::to_string(first) + " to " + std::to_string(last) + ")");
+        throw CommandError("'" + text + "' is no " + what + " (" + std::to_string(first) + " to " + std::to_string(last)
+                           + ")");
     return value;
 }
 
@@ -498,10 +503,12 @@ void printUses(const Options &options, const std::string &romPath, const std::st
                std::ostream &out)
 {
     const RomImage image = openGameImage(romPath);
-    const CrossReferences refs = CrossReferences::build(image, namesTableFor(options, image), options.kinds.definitions());
+    const CrossReferences refs =
+        CrossReferences::build(image, namesTableFor(options, image), options.kinds.definitions());
     const std::vector<Place> *places = nullptr;
     if (what == "item")
-        places = &refs.usesOfItem(parseNumber(number, CrossReferences::kFirstItem, CrossReferences::kLastItem, "item id"));
+        places =
+            &refs.usesOfItem(parseNumber(number, CrossReferences::kFirstItem, CrossReferences::kLastItem, "item id"));
     else if (what == "ai")
         places = &refs.usesOfAiRecord(parseNumber(number, 0, ai_list::kRecordCount - 1, "AI record"));
     else if (what == "monster")
@@ -528,7 +535,8 @@ std::optional<TileColors> tileColorsFor(const Options &options, const RomImage &
 // A file offset in decimal, or hexadecimal with 0x.
 std::int64_t parseOffset(const RomImage &image, const std::string &text)
 {
-    return parseNumber(text, 0, static_cast<int>(std::min<std::int64_t>(image.size(), INT32_MAX)) - 1, "offset in the image");
+    return parseNumber(text, 0, static_cast<int>(std::min<std::int64_t>(image.size(), INT32_MAX)) - 1,
+                       "offset in the image");
 }
 
 } // namespace
@@ -537,7 +545,8 @@ void exportTiles(const Options &options, const TilesArguments &arguments)
 {
     const RomImage image = openRom(arguments.romPath);
     const int columns = parseNumber(arguments.columns, 1, kMaxTileColumns, "number of columns");
-    const TileRun run{parseOffset(image, arguments.offset), parseNumber(arguments.count, 1, INT32_MAX, "tile count"), columns};
+    const TileRun run{parseOffset(image, arguments.offset), parseNumber(arguments.count, 1, INT32_MAX, "tile count"),
+                      columns};
     const TileColors colors = tileColorsFor(options, image, arguments.palette).value_or(greyTileColors());
     try {
         writeBytes(arguments.pngPath, exportTilesPng(image, run, colors));

@@ -19,7 +19,7 @@ public:
 struct Options {
     std::optional<std::filesystem::path> dataDirectory; // --data DIR
     bool recordHistory = true;                          // off with --no-history
-    bool force = false; // --force: an OUT that exists and is no ROM image may be replaced
+    bool force = false;           // --force: an OUT that exists and is no ROM image may be replaced
     RecordCatalog kinds{nullptr}; // the kinds of data with the definitions in use (useDefinitions)
 };
 
@@ -75,7 +75,7 @@ bool checkDefinitions(const Options &options, const std::string &definitionPath,
 struct TilesArguments {
     std::string romPath;
     std::string offset;
-    std::string count;   // export: required; import: optional
+    std::string count; // export: required; import: optional
     std::string pngPath;
     std::string columns = "16";
     std::string palette; // empty: grey (export), the picture's own note (import)

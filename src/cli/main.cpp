@@ -78,19 +78,22 @@ int main(int argc, char **argv)
     TilesArguments tilesExportArguments, tilesImportArguments;
     auto *tilesExport = tilesCommand->add_subcommand("export", "write COUNT tiles from OFFSET as a PNG");
     tilesExport->add_option("ROM", tilesExportArguments.romPath, "ROM image")->required();
-    tilesExport->add_option("OFFSET", tilesExportArguments.offset, "file offset (decimal, or hexadecimal with 0x)")->required();
+    tilesExport->add_option("OFFSET", tilesExportArguments.offset, "file offset (decimal, or hexadecimal with 0x)")
+        ->required();
     tilesExport->add_option("COUNT", tilesExportArguments.count, "number of tiles")->required();
     tilesExport->add_option("OUT", tilesExportArguments.pngPath, "PNG file")->required();
     tilesExport->add_option("--columns", tilesExportArguments.columns, "tiles per row (default 16)");
     tilesExport->add_option("--palette", tilesExportArguments.palette, "battle palette number (grey without)");
     auto *tilesImport = tilesCommand->add_subcommand("import", "write the tiles of a PNG at OFFSET and save ROM");
     tilesImport->add_option("ROM", tilesImportArguments.romPath, "ROM image")->required();
-    tilesImport->add_option("OFFSET", tilesImportArguments.offset, "file offset (decimal, or hexadecimal with 0x)")->required();
+    tilesImport->add_option("OFFSET", tilesImportArguments.offset, "file offset (decimal, or hexadecimal with 0x)")
+        ->required();
     tilesImport->add_option("IN", tilesImportArguments.pngPath, "PNG file")->required();
     tilesImport->add_option("--count", tilesImportArguments.count,
                             "tiles to write (default: the count the export recorded, else every cell)");
-    tilesImport->add_option("--palette", tilesImportArguments.palette,
-                            "battle palette an RGB picture was coloured with (default: the recorded colours, else grey)");
+    tilesImport->add_option(
+        "--palette", tilesImportArguments.palette,
+        "battle palette an RGB picture was coloured with (default: the recorded colours, else grey)");
     tilesImport->add_option("-o", tilesImportArguments.outPath, "write the result here instead of over ROM");
 
     std::string historyRom;
@@ -128,8 +131,11 @@ int main(int argc, char **argv)
     std::string xrefRom, xrefKind, xrefNumber;
     auto *xref = app.add_subcommand("xref", "where an item id (1 to 191), an AI record or a monster is used");
     xref->add_option("ROM", xrefRom, "ROM image")->required();
-    xref->add_option("KIND", xrefKind, "item, ai or monster")->required()->check(CLI::IsMember({"item", "ai", "monster"}));
-    xref->add_option("N", xrefNumber, "item id, AI record or monster number (decimal, or hexadecimal with 0x)")->required();
+    xref->add_option("KIND", xrefKind, "item, ai or monster")
+        ->required()
+        ->check(CLI::IsMember({"item", "ai", "monster"}));
+    xref->add_option("N", xrefNumber, "item id, AI record or monster number (decimal, or hexadecimal with 0x)")
+        ->required();
 
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
@@ -153,9 +159,13 @@ int main(int argc, char **argv)
     options.force = forceOut;
 
     // The commands that show or write records use the table definitions too (the first ROM's own file).
-    const std::pair<CLI::App *, std::string *> recordCommands[] = {
-        {exportCommand, &exportPath}, {importCommand, &importRom}, {diff, &diffBefore}, {revert, &revertRomPath},
-        {find, &findRom}, {xref, &xrefRom}, {tilesImport, &tilesImportArguments.romPath}};
+    const std::pair<CLI::App *, std::string *> recordCommands[] = {{exportCommand, &exportPath},
+                                                                   {importCommand, &importRom},
+                                                                   {diff, &diffBefore},
+                                                                   {revert, &revertRomPath},
+                                                                   {find, &findRom},
+                                                                   {xref, &xrefRom},
+                                                                   {tilesImport, &tilesImportArguments.romPath}};
     for (const auto &[command, romPath] : recordCommands)
         if (*command)
             useDefinitions(options, *romPath);

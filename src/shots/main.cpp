@@ -11,30 +11,30 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QListWidget>
 
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "ui/app/c_find_dlg.h"
-#include "ui/app/c_history_dlg.h"
-#include "ui/app/c_rom_editor_dlg.h"
-#include "ui/common/editor_context.h"
-#include "ui/graphics/c_graphic.h"
-#include "ui/graphics/c_tile_browser.h"
-#include "ui/editors/c_armor.h"
-#include "ui/editors/c_monster.h"
-#include "ui/editors/c_shop.h"
-#include "ui/editors/c_table_editor.h"
-#include "core/tables/generic_table.h"
-#include "ui/text/c_text.h"
 #include "core/graphics/viewer_pictures.h"
 #include "core/platform/executable_path.h"
 #include "core/rom/rom_file.h"
 #include "core/sample/sample_image_builder.h"
+#include "core/tables/generic_table.h"
 #include "shots/shot_ui_services.h"
+#include "ui/app/c_find_dlg.h"
+#include "ui/app/c_history_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/common/editor_context.h"
+#include "ui/editors/c_armor.h"
+#include "ui/editors/c_monster.h"
+#include "ui/editors/c_shop.h"
+#include "ui/editors/c_table_editor.h"
+#include "ui/graphics/c_graphic.h"
+#include "ui/graphics/c_tile_browser.h"
+#include "ui/text/c_text.h"
 
 namespace fs = std::filesystem;
 using namespace talvek;
@@ -86,14 +86,11 @@ int main(int argc, char **argv)
     services.setNextName(QStringLiteral("about"));
     mainWindow.findChild<QPushButton *>(QStringLiteral("aboutButton"))->click();
 
-    const std::pair<EditorKind, const char *> editors[] = {{EditorKind::Armor, "armor_editor"},
-                                                           {EditorKind::Character, "character_editor"},
-                                                           {EditorKind::Font, "font_editor"},
-                                                           {EditorKind::Weapon, "weapon_editor"},
-                                                           {EditorKind::Spells, "spells_editor"},
-                                                           {EditorKind::Monster, "monster_editor"},
-                                                           {EditorKind::Shop, "shop_editor"},
-                                                           {EditorKind::Formation, "formation_editor"}};
+    const std::pair<EditorKind, const char *> editors[] = {
+        {EditorKind::Armor, "armor_editor"},   {EditorKind::Character, "character_editor"},
+        {EditorKind::Font, "font_editor"},     {EditorKind::Weapon, "weapon_editor"},
+        {EditorKind::Spells, "spells_editor"}, {EditorKind::Monster, "monster_editor"},
+        {EditorKind::Shop, "shop_editor"},     {EditorKind::Formation, "formation_editor"}};
     // Records whose five-digit values show that the number boxes hold them whole.
     const auto showRow = [](const char *list, int row) {
         return [list, row](QDialog &dialog) {
@@ -101,15 +98,19 @@ int main(int argc, char **argv)
         };
     };
     // The armour editor after a Save that had nothing to write shows its note beside Save.
-    const auto pressSave = [](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("saveButton"))->click(); };
+    const auto pressSave = [](QDialog &dialog) {
+        dialog.findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+    };
     // The weapon editor with a field typed and not saved: "Save" in bold and a "*" in the title.
     const auto typeAttack = [](QDialog &dialog) {
         dialog.findChild<QListWidget *>(QStringLiteral("weaponList"))->setCurrentRow(3);
         dialog.findChild<QLineEdit *>(QStringLiteral("attackPowerEdit"))->setText(QStringLiteral("99"));
     };
     const std::map<EditorKind, std::function<void(QDialog &)>> preparations{
-        {EditorKind::Monster, showRow("monsterList", 19)}, {EditorKind::Shop, showRow("shopList", 9)},
-        {EditorKind::Armor, pressSave}, {EditorKind::Weapon, typeAttack}};
+        {EditorKind::Monster, showRow("monsterList", 19)},
+        {EditorKind::Shop, showRow("shopList", 9)},
+        {EditorKind::Armor, pressSave},
+        {EditorKind::Weapon, typeAttack}};
     for (const auto &[kind, name] : editors) {
         const auto preparation = preparations.find(kind);
         services.setNextDialogName(QString::fromLatin1(name),
@@ -148,18 +149,18 @@ int main(int argc, char **argv)
     // The history of three saves, the last one undone, with the changes of the second listed.
     {
         auto &bytes = mainWindow.image().bytes();
-        bytes[0x30010 + 6 * 1] = 12;                     // armour 1's defence
+        bytes[0x30010 + 6 * 1] = 12; // armour 1's defence
         (void)saveWholeImage(mainWindow.editorContext(), &mainWindow);
-        bytes[0x179F0 + 14] = 104;                       // gil amount 7 and a shared strength value
+        bytes[0x179F0 + 14] = 104; // gil amount 7 and a shared strength value
         bytes[0x30D33 + 4] = 44;
         (void)saveWholeImage(mainWindow.editorContext(), &mainWindow);
-        bytes[0x30010 + 6 * 2 + 5] = 9;                  // armour 2's magic defence
+        bytes[0x30010 + 6 * 2 + 5] = 9; // armour 2's magic defence
         (void)saveWholeImage(mainWindow.editorContext(), &mainWindow);
         mainWindow.undoLastSave();
         mainWindow.showHistory();
         auto *history = mainWindow.historyWindow();
-        history->findChild<QTreeWidget *>(QStringLiteral("pointList"))->setCurrentItem(
-            history->findChild<QTreeWidget *>(QStringLiteral("pointList"))->topLevelItem(1));
+        history->findChild<QTreeWidget *>(QStringLiteral("pointList"))
+            ->setCurrentItem(history->findChild<QTreeWidget *>(QStringLiteral("pointList"))->topLevelItem(1));
         services.save(*history, QStringLiteral("history"));
         history->close();
     }

@@ -19,7 +19,10 @@ public:
     void showMessage(QWidget *parent, const QString &text, const QString &caption = {}) override;
     std::optional<QString> chooseRomToOpen(QWidget *parent) override;
     int runDialog(QDialog &dialog) override;
-    std::optional<QString> chooseFileToOpen(QWidget *, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseFileToOpen(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> chooseFileToSave(QWidget *, const QString &, const QString &, const QString &) override
     {
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <regex>
 #include <sys/stat.h>
@@ -161,8 +161,10 @@ TEST(CliRender, FontAndSpritePictures)
         EXPECT_EQ(pngHeight, height) << what;
     }
     EXPECT_NE(cli("render tiles " + quoted(rom) + " " + quoted(dir.file("x.png"))).status, 0);
-    EXPECT_NE(cli("render font " + quoted(dir.write("small.nes", std::vector<std::uint8_t>(10))) + " " +
-                  quoted(dir.file("y.png"))).status, 0);
+    EXPECT_NE(cli("render font " + quoted(dir.write("small.nes", std::vector<std::uint8_t>(10))) + " "
+                  + quoted(dir.file("y.png")))
+                  .status,
+              0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
 }
 
@@ -173,7 +175,8 @@ TEST(CliTiles, ExportImportRoundTripAnEditAndRefusals)
     const auto rom = dir.write("rom.nes", sample);
     const auto png = dir.file("run.png");
     // Font tiles of the combo cart's FF2 half, with a battle palette, 10 to a row (a partial last row).
-    ASSERT_EQ(cli("tiles export " + quoted(rom) + " 0x64A10 146 " + quoted(png) + " --columns 10 --palette 3").status, 0);
+    ASSERT_EQ(cli("tiles export " + quoted(rom) + " 0x64A10 146 " + quoted(png) + " --columns 10 --palette 3").status,
+              0);
     const auto exported = test::readFile(png);
     EXPECT_EQ(exported[25], 3) << "palette-indexed";
     EXPECT_EQ(exported[24], 2) << "two bits per pixel";
@@ -193,10 +196,10 @@ TEST(CliTiles, ExportImportRoundTripAnEditAndRefusals)
     EXPECT_EQ(test::readFile(out), expected);
 
     const std::string refusals[] = {
-        "tiles import " + quoted(rom) + " 0x7FFF0 " + quoted(png),                              // runs past the end
-        "tiles import " + quoted(rom) + " 0 " + quoted(dir.write("junk.png", {1, 2, 3})),      // not a PNG
-        "tiles import " + quoted(rom) + " 0 " + quoted(png) + " --count 151",                  // more than its cells
-        "tiles export " + quoted(rom) + " 0x7FFF8 2 " + quoted(dir.file("x.png")),             // runs past the end
+        "tiles import " + quoted(rom) + " 0x7FFF0 " + quoted(png),                        // runs past the end
+        "tiles import " + quoted(rom) + " 0 " + quoted(dir.write("junk.png", {1, 2, 3})), // not a PNG
+        "tiles import " + quoted(rom) + " 0 " + quoted(png) + " --count 151",             // more than its cells
+        "tiles export " + quoted(rom) + " 0x7FFF8 2 " + quoted(dir.file("x.png")),        // runs past the end
         "tiles export " + quoted(rom) + " 0 2 " + quoted(dir.file("x.png")) + " --columns 257",
         "tiles export " + quoted(rom) + " 0 2 " + quoted(dir.file("x.png")) + " --palette 128",
     };
@@ -223,7 +226,8 @@ TEST(CliText, GroupsEntriesAndOneEntry)
     EXPECT_EQ(std::count(items.out.begin(), items.out.end(), '\n'), 46);
     EXPECT_EQ(cli("text " + rom + " 11 1").out, "C1*: We need the Mythril.\nWhere is it?\n") << "real line breaks";
     EXPECT_NE(cli("text " + rom + " 'dialogue 1'").out.find("1: C1*: We need the Mythril.\\nWhere is it?\n"),
-              std::string::npos) << "one entry a line";
+              std::string::npos)
+        << "one entry a line";
     EXPECT_EQ(cli("text " + rom + " prologue").out.rfind("0: The year is long forgotten.\\n", 0), 0u);
     EXPECT_NE(cli("text " + rom + " Nonsense").status, 0);
     EXPECT_NE(cli("text " + rom + " Items 46").status, 0);
@@ -244,7 +248,8 @@ TEST(CliIps, CreateAndApply)
     EXPECT_EQ(test::readFile(out), changed);
 
     dir.write("bad.ips", {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 9, 1});
-    const auto bad = cli("ips apply " + quoted(original) + " " + quoted(dir.file("bad.ips")) + " " + quoted(dir.file("x.nes")));
+    const auto bad =
+        cli("ips apply " + quoted(original) + " " + quoted(dir.file("bad.ips")) + " " + quoted(dir.file("x.nes")));
     EXPECT_NE(bad.status, 0);
     EXPECT_EQ(std::count(bad.out.begin(), bad.out.end(), '\n'), 1) << bad.out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.nes"))) << "nothing written";
@@ -442,7 +447,8 @@ TEST(CliHostileFiles, AnOutThatIsNoRomIsReplacedOnlyWithForce)
         const auto refused = cli(command + quoted(out));
         EXPECT_EQ(refused.status, 1) << command;
         EXPECT_NE(refused.out.find("video.mp4 exists and is not a ROM image (40000 bytes); give --force to replace it"),
-                  std::string::npos) << refused.out;
+                  std::string::npos)
+            << refused.out;
         EXPECT_EQ(test::readFile(out), video);
         ASSERT_EQ(cli(command + quoted(out) + " --force").status, 0) << command;
         EXPECT_EQ(test::readFile(out).size(), 262160u);
@@ -476,8 +482,8 @@ TEST(CliHostileFiles, ConcurrentImportsLoseNoChange)
         dir.writeText("a.json", R"({"armor": [{"index": 1, "defense": )" + std::to_string(a) + "}]}");
         dir.writeText("b.json", R"({"armor": [{"index": 2, "defense": )" + std::to_string(b) + "}]}");
         const std::string import = std::string("'") + TALVEK_CLI + "' import " + quoted(rom) + " ";
-        const std::string both = "(" + import + quoted(dir.file("a.json")) + " & " + import + quoted(dir.file("b.json"))
-            + " & wait) 2>&1";
+        const std::string both =
+            "(" + import + quoted(dir.file("a.json")) + " & " + import + quoted(dir.file("b.json")) + " & wait) 2>&1";
         FILE *pipe = ::popen(both.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         ::pclose(pipe);
@@ -590,7 +596,9 @@ TEST(CliTables, CheckDefinitionsAndUseAFileBesideTheRom)
     dir.writeText("game.nes.tables.json", "{");
     const auto warned = cli("export " + quoted(rom));
     EXPECT_EQ(warned.status, 0);
-    EXPECT_NE(warned.out.find("talvek-cli: warning: " + dir.file("game.nes.tables.json") + ": not a usable JSON document"), std::string::npos);
+    EXPECT_NE(
+        warned.out.find("talvek-cli: warning: " + dir.file("game.nes.tables.json") + ": not a usable JSON document"),
+        std::string::npos);
     EXPECT_NE(warned.out.find("(the file is left out)"), std::string::npos);
     EXPECT_NE(warned.out.find("\"treasures\""), std::string::npos);
 }

@@ -109,8 +109,9 @@ TEST(BpsPatch, RefusesDamagedOrForeignPatchesNamingTheValues)
     expectRefusal(bytesOf("ABCDEFGX"), patch, std::string("whose CRC32 is ") + wanted + "; this ROM's CRC32 is " + got);
     expectRefusal(source, bytesOf("PATCH"), "not a BPS patch");
     for (std::size_t length = 0; length < patch.size(); ++length)
-        EXPECT_THROW((void)bps::applyPatch(source, Bytes(patch.begin(), patch.begin() + static_cast<std::ptrdiff_t>(length))),
-                     bps::PatchError)
+        EXPECT_THROW(
+            (void)bps::applyPatch(source, Bytes(patch.begin(), patch.begin() + static_cast<std::ptrdiff_t>(length))),
+            bps::PatchError)
             << "cut to " << length;
 
     // Well-formed CRCs around impossible contents.

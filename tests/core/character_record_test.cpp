@@ -108,8 +108,7 @@ TEST(CharacterRecord, PartyRowRule)
         std::array<int, 9> rows;
         int row0After;
     } cases[] = {
-        {{0, 0, 0, 1, 1, 0, 1, 1, 1}, 1},
-        {{0, 0, 0, 1, 1, 1, 1, 1, 0}, 1},
+        {{0, 0, 0, 1, 1, 0, 1, 1, 1}, 1}, {{0, 0, 0, 1, 1, 1, 1, 1, 0}, 1},
         {{0, 0, 0, 1, 1, 1, 1, 1, 1}, 0}, // none of 3 to 8 in the back row
         {{0, 1, 0, 0, 0, 0, 0, 0, 0}, 0}, // one of 0 to 2 in front
         {{0, 0, 0, 7, 7, 7, 7, 7, 0}, 1},

@@ -22,7 +22,8 @@ TEST(EmulatorCommand, SplitsWordsAndPutsTheFileWhereAskedOrLast)
         {"fceux", "fceux", {rom}},
         {"  mesen   --fullscreen  ", "mesen", {"--fullscreen", rom}},
         {"\"/opt/My Emu/emu\" --rom=%f", "/opt/My Emu/emu", {"--rom=" + rom}},
-        {"retroarch -L '/usr/lib/libretro/nestopia libretro.so' \"%f\"", "retroarch",
+        {"retroarch -L '/usr/lib/libretro/nestopia libretro.so' \"%f\"",
+         "retroarch",
          {"-L", "/usr/lib/libretro/nestopia libretro.so", rom}},
         {"emu --zoom 100%% %f", "emu", {"--zoom", "100%", rom}},
     };

@@ -10,10 +10,10 @@
 #include "core/rom/nes_palette.h"
 #include "core/rom/release_identifier.h"
 #include "core/rom/rom_file.h"
-#include "test_support.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_codec.h"
 #include "core/text/text_groups.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -76,7 +76,8 @@ TEST(HostileInput, ImagesWithoutTerminatorsOrWithWildPointers)
     std::vector<std::uint8_t> noise(0x40010);
     for (auto &byte : noise)
         byte = static_cast<std::uint8_t>(random());
-    for (const auto &bytes : {std::vector<std::uint8_t>(0x40010, 0x8A), std::vector<std::uint8_t>(0x40010, 0xFF), noise}) {
+    for (const auto &bytes :
+         {std::vector<std::uint8_t>(0x40010, 0x8A), std::vector<std::uint8_t>(0x40010, 0xFF), noise}) {
         RomImage image(bytes, "x.nes");
         const auto &dte = test::shippedDteTable();
         const auto keywords = KeywordList::build(image, dte);

@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "core/image/image_diff.h"
-#include "core/records/monster_record.h"
 #include "core/image/record_json.h"
+#include "core/records/monster_record.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -39,12 +39,20 @@ TEST(ImageDiff, NamesEachChangeInTheEditorsTerms)
          {"gil_amounts 7: 640 -> 360"}},
         {"a nested field", [](auto &b) { b[0x30010 + 6 * 1] = 4; }, {}},
         {"an item renamed: its text entry only, not the shops and spoils that show the name",
-         [](auto &b) { test::renameText(b, 0, "Echo Herb", "Xcho Herb"); }, {"text 0 7: \"Echo Herb\" -> \"Xcho Herb\""}},
+         [](auto &b) { test::renameText(b, 0, "Echo Herb", "Xcho Herb"); },
+         {"text 0 7: \"Echo Herb\" -> \"Xcho Herb\""}},
         {"a monster renamed: not the monster sets that show it",
-         [](auto &b) { test::renameText(b, 7, "Wolf", "Wolv"); }, {"text 7 2: \"Wolf\" -> \"Wolv\""}},
-        {"a drop byte that shows the same gil amount", [](auto &b) { b[monster::kSpoilsSets + 8 + 7] ^= 0x30; },
+         [](auto &b) { test::renameText(b, 7, "Wolf", "Wolv"); },
+         {"text 7 2: \"Wolf\" -> \"Wolv\""}},
+        {"a drop byte that shows the same gil amount",
+         [](auto &b) { b[monster::kSpoilsSets + 8 + 7] ^= 0x30; },
          {"bytes 0x1781F-0x1781F (1 byte)"}},
-        {"bytes no record covers", [](auto &b) { b[3] ^= 1; b[4] ^= 1; }, {"bytes 0x3-0x4 (2 bytes)"}},
+        {"bytes no record covers",
+         [](auto &b) {
+             b[3] ^= 1;
+             b[4] ^= 1;
+         },
+         {"bytes 0x3-0x4 (2 bytes)"}},
         {"a longer image", [](auto &b) { b.resize(b.size() + 16, 0xFF); }, {"bytes 0x40010-0x4001F (16 bytes)"}},
     };
     const auto sample = test::sampleBytes();
@@ -92,8 +100,8 @@ TEST(ImageDiff, AccountsForEveryDifferingByteOnce)
             for (auto i = change.start; i <= change.end; ++i, ++inRanges)
                 EXPECT_NE(base[static_cast<std::size_t>(i)], changed[static_cast<std::size_t>(i)]) << i;
         }
-        const auto differing = static_cast<std::size_t>(std::inner_product(
-            base.begin(), base.end(), changed.begin(), 0, std::plus<>(), std::not_equal_to<>()));
+        const auto differing = static_cast<std::size_t>(
+            std::inner_product(base.begin(), base.end(), changed.begin(), 0, std::plus<>(), std::not_equal_to<>()));
         EXPECT_LE(inRanges, differing);
         EXPECT_GT(changes.size(), 10u) << "the changes are named, not one range";
     }
@@ -108,13 +116,17 @@ TEST(ImageDiff, JsonFormsAndSummary)
     const RomImage a(test::sampleBytes(), "a"), b(changed, "b");
     const auto changes = diffImages(a, test::shippedDteTable(), b, test::shippedDteTable(), test::codedKinds());
     ASSERT_EQ(changes.size(), 3u);
-    EXPECT_EQ(changeToJson(changes[0]), json_support::Json::parse(R"({"kind": "armor", "index": 1, "name": "Leather Helm",
+    EXPECT_EQ(changeToJson(changes[0]),
+              json_support::Json::parse(R"({"kind": "armor", "index": 1, "name": "Leather Helm",
         "field": "defense", "old": 4, "new": 12})"));
     EXPECT_EQ(changeToJson(changes[1]),
-              json_support::Json::parse(R"({"kind": "text", "group": 0, "entry": 7, "old": "Echo Herb", "new": "Xcho Herb"})"));
-    EXPECT_EQ(changeToJson(changes[2]), json_support::Json::parse(R"({"kind": "bytes", "start": 3, "end": 3, "count": 1})"));
+              json_support::Json::parse(
+                  R"({"kind": "text", "group": 0, "entry": 7, "old": "Echo Herb", "new": "Xcho Herb"})"));
+    EXPECT_EQ(changeToJson(changes[2]),
+              json_support::Json::parse(R"({"kind": "bytes", "start": 3, "end": 3, "count": 1})"));
     const NameTables names{test::shippedDteTable(), test::shippedDteTable()};
-    EXPECT_EQ(summarizeDiff(a.bytes(), b.bytes(), names, test::codedKinds()), "armor 1 \"Leather Helm\": defense 4 -> 12 (+2 more)");
+    EXPECT_EQ(summarizeDiff(a.bytes(), b.bytes(), names, test::codedKinds()),
+              "armor 1 \"Leather Helm\": defense 4 -> 12 (+2 more)");
 }
 
 } // namespace

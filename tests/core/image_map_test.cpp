@@ -94,8 +94,10 @@ TEST(ImageMap, ImportWritesOnlyWhereTheMapSays)
     for (unsigned seed = 1; seed <= 3; ++seed) {
         for (const auto kind : {SampleKind::Standard, SampleKind::Combo}) {
             const auto before = test::randomisedSample(kind, seed);
-            const auto current = exportAllRecords(RomImage(before, "random.nes"), test::shippedDteTable(), test::codedKinds());
-            auto document = exportAllRecords(RomImage(test::sampleBytes(kind), "sample.nes"), test::shippedDteTable(), test::codedKinds());
+            const auto current =
+                exportAllRecords(RomImage(before, "random.nes"), test::shippedDteTable(), test::codedKinds());
+            auto document = exportAllRecords(RomImage(test::sampleBytes(kind), "sample.nes"), test::shippedDteTable(),
+                                             test::codedKinds());
             RomImage target(before, "random.nes");
             for (int attempt = 0;; ++attempt) {
                 ASSERT_LT(attempt, 500);

@@ -33,29 +33,58 @@ std::vector<PatchCase> patchCases()
         change(modified);
         cases.push_back({label, from, modified});
     };
-    with("no change", [](Bytes &) {}, base);
-    with("one byte", [](Bytes &b) { b[0x1234] ^= 0xFF; }, base);
-    with("the last byte", [](Bytes &b) { b.back() ^= 0x01; }, base);
-    with("the first byte", [](Bytes &b) { b[0] ^= 0x01; }, base);
-    with("a run longer than 0xFFFF", [](Bytes &b) { std::fill(b.begin() + 0x100, b.begin() + 0x100 + 0x18000, 0xAA); },
-         base);
-    with("a long literal", [](Bytes &b) {
-        for (std::size_t i = 0x200; i < 0x200 + 0x12345; ++i)
-            b[i] = static_cast<std::uint8_t>(~b[i]);
-    }, base);
-    with("scattered bytes", [](Bytes &b) {
-        for (std::size_t i = 7; i < b.size(); i += 1001)
-            b[i] ^= 0x5A;
-    }, base);
+    with(
+        "no change", [](Bytes &) {}, base);
+    with(
+        "one byte", [](Bytes &b) { b[0x1234] ^= 0xFF; }, base);
+    with(
+        "the last byte", [](Bytes &b) { b.back() ^= 0x01; }, base);
+    with(
+        "the first byte", [](Bytes &b) { b[0] ^= 0x01; }, base);
+    with(
+        "a run longer than 0xFFFF", [](Bytes &b) { std::fill(b.begin() + 0x100, b.begin() + 0x100 + 0x18000, 0xAA); },
+        base);
+    with(
+        "a long literal",
+        [](Bytes &b) {
+            for (std::size_t i = 0x200; i < 0x200 + 0x12345; ++i)
+                b[i] = static_cast<std::uint8_t>(~b[i]);
+        },
+        base);
+    with(
+        "scattered bytes",
+        [](Bytes &b) {
+            for (std::size_t i = 7; i < b.size(); i += 1001)
+                b[i] ^= 0x5A;
+        },
+        base);
     const Bytes large = randomBytes(0x500000, 2);
-    with("a change at 0x454F46", [](Bytes &b) { b[0x454F46] ^= 0xFF; }, large);
-    with("a run from 0x454F46", [](Bytes &b) { std::fill(b.begin() + 0x454F46, b.begin() + 0x454F46 + 40, 0x11); }, large);
-    with("a record crossing 0x454F46 at a split", [](Bytes &b) {
-        for (std::size_t i = 0x454F46 - 0xFFFF; i < 0x454F46 + 20; ++i)
-            b[i] = static_cast<std::uint8_t>(~b[i]);
-    }, large);
-    with("a shorter file", [](Bytes &b) { b.resize(0x30000); b[5] ^= 1; }, base);
-    with("a longer file", [](Bytes &b) { b.resize(0x40020, 0x00); b[0x40015] = 7; }, base);
+    with(
+        "a change at 0x454F46", [](Bytes &b) { b[0x454F46] ^= 0xFF; }, large);
+    with(
+        "a run from 0x454F46", [](Bytes &b) { std::fill(b.begin() + 0x454F46, b.begin() + 0x454F46 + 40, 0x11); },
+        large);
+    with(
+        "a record crossing 0x454F46 at a split",
+        [](Bytes &b) {
+            for (std::size_t i = 0x454F46 - 0xFFFF; i < 0x454F46 + 20; ++i)
+                b[i] = static_cast<std::uint8_t>(~b[i]);
+        },
+        large);
+    with(
+        "a shorter file",
+        [](Bytes &b) {
+            b.resize(0x30000);
+            b[5] ^= 1;
+        },
+        base);
+    with(
+        "a longer file",
+        [](Bytes &b) {
+            b.resize(0x40020, 0x00);
+            b[0x40015] = 7;
+        },
+        base);
     return cases;
 }
 

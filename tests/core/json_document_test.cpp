@@ -37,7 +37,8 @@ TEST(JsonDocument, HostileDocumentsAreRefusedWithTheirPlace)
         {R"({"a": )", "parse error"},
     };
     for (const auto &c : cases)
-        EXPECT_NE(refusal(c.text).find(c.message), std::string::npos) << c.text.substr(0, 60) << ": " << refusal(c.text);
+        EXPECT_NE(refusal(c.text).find(c.message), std::string::npos)
+            << c.text.substr(0, 60) << ": " << refusal(c.text);
 }
 
 TEST(JsonDocument, OrdinaryDocumentsKeepTheirOrderAndValues)

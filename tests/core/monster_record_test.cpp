@@ -93,7 +93,8 @@ TEST(MonsterRecord, ScriptsAndDrops)
     const auto before = image.bytes();
     store(image, 1, form);
     EXPECT_EQ(image.bytes()[0x307D3 + 10], 0xFF);
-    EXPECT_TRUE(std::equal(before.begin() + 0x30D83, before.begin() + 0x30D83 + 58 * 8, image.bytes().begin() + 0x30D83));
+    EXPECT_TRUE(
+        std::equal(before.begin() + 0x30D83, before.begin() + 0x30D83 + 58 * 8, image.bytes().begin() + 0x30D83));
 }
 
 TEST(MonsterRecord, AttackListLabels)

@@ -7,8 +7,8 @@ namespace {
 
 TEST(NumberParsing, DecimalIsTheLeadingInteger)
 {
-    const std::pair<const char *, std::int64_t> cases[] = {
-        {"42", 42}, {"  7x", 7}, {"abc", 0}, {"", 0}, {"-12", -12}, {"+3", 3}, {"1 2", 1}, {"0x10", 0}};
+    const std::pair<const char *, std::int64_t> cases[] = {{"42", 42},   {"  7x", 7}, {"abc", 0}, {"", 0},
+                                                           {"-12", -12}, {"+3", 3},   {"1 2", 1}, {"0x10", 0}};
     for (const auto &[text, value] : cases)
         EXPECT_EQ(parseLeadingDecimal(text), value) << text;
     EXPECT_GT(parseLeadingDecimal("99999999999999999999999"), 255) << "huge input stays huge, never wraps";
@@ -16,8 +16,8 @@ TEST(NumberParsing, DecimalIsTheLeadingInteger)
 
 TEST(NumberParsing, HexStopsAtTheFirstNonHexCharacter)
 {
-    const std::pair<const char *, std::int64_t> cases[] = {
-        {"1F", 0x1F}, {" \tff", 0xFF}, {"g1", 0}, {"", 0}, {"12G4", 0x12}, {"-1", -1}, {"0x10", 0}};
+    const std::pair<const char *, std::int64_t> cases[] = {{"1F", 0x1F},   {" \tff", 0xFF}, {"g1", 0},  {"", 0},
+                                                           {"12G4", 0x12}, {"-1", -1},      {"0x10", 0}};
     for (const auto &[text, value] : cases)
         EXPECT_EQ(parseLeadingHex(text), value) << text;
 }

@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "core/image/record_json.h"
 #include "core/records/armor_record.h"
 #include "core/records/character_record.h"
-#include "core/image/record_json.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -46,7 +46,8 @@ TEST(RecordJson, ExportThenImportChangesNothing)
         EXPECT_EQ(image.bytes(), before) << "seed " << seed;
     }
     RomImage sample(test::sampleBytes(), "s.nes");
-    importAllRecords(sample, exportAllRecords(sample, test::shippedDteTable(), test::codedKinds()), test::shippedDteTable(), test::codedKinds());
+    importAllRecords(sample, exportAllRecords(sample, test::shippedDteTable(), test::codedKinds()),
+                     test::shippedDteTable(), test::codedKinds());
     EXPECT_EQ(sample.bytes(), test::sampleBytes());
 }
 
@@ -63,8 +64,14 @@ TEST(RecordJson, TablesInOtherConventionsKeepAnUntouchedSaveByteIdentical)
         return changed;
     };
     const std::string variants[] = {
-        withEndings("\r\n"), withEndings("\r"), "# a comment\n" + text, "; a comment\n\n" + text,
-        "/FF=<END>\n" + text, text + "$41=<A>\n*01=<br>\n", text + "FF00=two bytes\n*FE\n", "\xEF\xBB\xBF" + text,
+        withEndings("\r\n"),
+        withEndings("\r"),
+        "# a comment\n" + text,
+        "; a comment\n\n" + text,
+        "/FF=<END>\n" + text,
+        text + "$41=<A>\n*01=<br>\n",
+        text + "FF00=two bytes\n*FE\n",
+        "\xEF\xBB\xBF" + text,
     };
     for (const std::string &variant : variants) {
         const TextTable table = TextTable::parse(variant);
@@ -140,7 +147,8 @@ TEST(RecordJson, WeaponSpellAndAiImportsFollowTheEditorsRules)
         "ai_list": [{"index": 2, "spell": "Cure", "level": 40, "targeting": "Self"}, {"index": 3, "spell": null}],
         "battle_palettes": []
     })");
-    document["battle_palettes"] = exportAllRecords(image, test::shippedDteTable(), test::codedKinds())["battle_palettes"];
+    document["battle_palettes"] =
+        exportAllRecords(image, test::shippedDteTable(), test::codedKinds())["battle_palettes"];
     document["battle_palettes"][5][0] = 0x21;
     importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
 
@@ -204,10 +212,13 @@ TEST(RecordJson, MonsterImportsWriteRecordsAndSharedTables)
     expected[0x30ED3 + 3] = 5;
     EXPECT_EQ(image.bytes(), expected);
 
-    for (const char *bad : {R"({"monsters": [{"index": 0, "hp_index": 32}]})", R"({"monsters": [{"index": 0, "ai_script": 58}]})",
-                            R"({"monsters": [{"index": 0, "race_index": 16}]})"}) {
+    for (const char *bad :
+         {R"({"monsters": [{"index": 0, "hp_index": 32}]})", R"({"monsters": [{"index": 0, "ai_script": 58}]})",
+          R"({"monsters": [{"index": 0, "race_index": 16}]})"}) {
         RomImage again(test::sampleBytes(), "s.nes");
-        EXPECT_THROW(importAllRecords(again, Json::parse(bad), test::shippedDteTable(), test::codedKinds()), ImportError) << bad;
+        EXPECT_THROW(importAllRecords(again, Json::parse(bad), test::shippedDteTable(), test::codedKinds()),
+                     ImportError)
+            << bad;
     }
 }
 
@@ -245,7 +256,8 @@ TEST(RecordJson, ShopAndFormationImports)
 TEST(RecordJson, PartialDocumentsLeaveTheRestAlone)
 {
     RomImage image(test::sampleBytes(), "s.nes");
-    importAllRecords(image, Json::parse(R"({"armor": [{"index": 5, "magic_defense": 1}]})"), test::shippedDteTable(), test::codedKinds());
+    importAllRecords(image, Json::parse(R"({"armor": [{"index": 5, "magic_defense": 1}]})"), test::shippedDteTable(),
+                     test::codedKinds());
     auto expected = test::sampleBytes();
     expected[0x30010 + 30 + 5] = 1;
     EXPECT_EQ(image.bytes(), expected) << "no character changed: no party row rule either";
@@ -286,7 +298,9 @@ TEST(RecordJson, InvalidDocumentsAreRefused)
     };
     for (const char *text : documents) {
         RomImage image(test::sampleBytes(), "s.nes");
-        EXPECT_THROW(importAllRecords(image, Json::parse(text), test::shippedDteTable(), test::codedKinds()), ImportError) << text;
+        EXPECT_THROW(importAllRecords(image, Json::parse(text), test::shippedDteTable(), test::codedKinds()),
+                     ImportError)
+            << text;
     }
 }
 

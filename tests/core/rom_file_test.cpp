@@ -130,7 +130,10 @@ TEST(SaveRomFile, SyncsTheFileThenRenamesThenSyncsTheFolder)
     const auto path = dir.write("rom.nes", std::vector<std::uint8_t>(300, 9));
     std::vector<std::string> steps;
     SaveSteps recording;
-    recording.sync = [&](int fd) { steps.push_back("sync file"); return platform::syncFile(fd); };
+    recording.sync = [&](int fd) {
+        steps.push_back("sync file");
+        return platform::syncFile(fd);
+    };
     recording.rename = [&](const std::string &from, const std::string &to) {
         steps.push_back("rename");
         return platform::replaceFile(from, to);

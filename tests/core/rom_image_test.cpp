@@ -33,19 +33,17 @@ TEST_P(SizeClassTest, ClassAndBaseFollowTheSizeAlone)
     EXPECT_EQ(image.holdsGameLayout(), c.holdsLayout);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SizeClassTest,
-                         ::testing::Values(SizeCase{0x40010, SizeClass::Ff2, 0, true},
-                                           SizeCase{0x40011, SizeClass::Unknown, 0, true},
-                                           SizeCase{0x4000F, SizeClass::Unknown, 0, false},
-                                           SizeCase{0x80010, SizeClass::Combo, 0x40000, true},
-                                           SizeCase{0x1000000, SizeClass::Gba, 0, true},
-                                           SizeCase{1000, SizeClass::Unknown, 0, false},
-                                           SizeCase{0, SizeClass::Unknown, 0, false}),
-                         [](const ::testing::TestParamInfo<SizeCase> &info) {
-                             std::ostringstream name;
-                             name << "Bytes0x" << std::hex << std::uppercase << info.param.size;
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizeClassTest,
+    ::testing::Values(SizeCase{0x40010, SizeClass::Ff2, 0, true}, SizeCase{0x40011, SizeClass::Unknown, 0, true},
+                      SizeCase{0x4000F, SizeClass::Unknown, 0, false},
+                      SizeCase{0x80010, SizeClass::Combo, 0x40000, true}, SizeCase{0x1000000, SizeClass::Gba, 0, true},
+                      SizeCase{1000, SizeClass::Unknown, 0, false}, SizeCase{0, SizeClass::Unknown, 0, false}),
+    [](const ::testing::TestParamInfo<SizeCase> &info) {
+        std::ostringstream name;
+        name << "Bytes0x" << std::hex << std::uppercase << info.param.size;
+        return name.str();
+    });
 
 TEST(RomImage, ComboImageAddressesTheUpperHalf)
 {

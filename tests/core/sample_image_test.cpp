@@ -2,8 +2,8 @@
 
 #include "core/rom/release_identifier.h"
 #include "core/sample/sample_names.h"
-#include "test_support.h"
 #include "core/text/text_codec.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {

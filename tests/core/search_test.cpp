@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "core/image/record_json.h"
 #include "core/records/character_record.h"
 #include "core/records/formation_record.h"
 #include "core/records/monster_record.h"
-#include "core/image/record_json.h"
 #include "core/records/shop_record.h"
 #include "core/records/weapon_record.h"
 #include "core/search/cross_references.h"
 #include "core/search/record_names.h"
 #include "core/search/text_search.h"
-#include "test_support.h"
 #include "core/text/text_codec.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -41,14 +41,15 @@ TEST(TextSearch, FindsRecordNamesAndTextOfEveryKindOfGroup)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
-        {{"hi-potion"}, {"text 0 1: Hi-Potion"}},                                  // a name group
-        {{"CRITICAL"}, {"text 8 0: Critical hit!"}},                               // battle messages
-        {{"mira"}, {"characters 1 \"Mira  \"", "text 9 1: Mira  "}},               // a record name, its text
-        {{"defend"}, {"text 10 1: Defend"}},                                       // miscellaneous
-        {{"house 0"}, {"text 11 0: Hello, traveller.\\nThis is house 0."}},        // dialogue
-        {{"forgotten"}, {"text 14 0: The year is long forgotten.\\nAn emperor rose from the west\\nand marched "
-                         "on the free towns.\\n\\nFour young friends fled\\nwhen their home burned.\\nThis is "
-                         "their story."}},                                         // prologue
+        {{"hi-potion"}, {"text 0 1: Hi-Potion"}},                           // a name group
+        {{"CRITICAL"}, {"text 8 0: Critical hit!"}},                        // battle messages
+        {{"mira"}, {"characters 1 \"Mira  \"", "text 9 1: Mira  "}},        // a record name, its text
+        {{"defend"}, {"text 10 1: Defend"}},                                // miscellaneous
+        {{"house 0"}, {"text 11 0: Hello, traveller.\\nThis is house 0."}}, // dialogue
+        {{"forgotten"},
+         {"text 14 0: The year is long forgotten.\\nAn emperor rose from the west\\nand marched "
+          "on the free towns.\\n\\nFour young friends fled\\nwhen their home burned.\\nThis is "
+          "their story."}}, // prologue
         {{"altea - weapon"}, {"shops 0 \"Altea - Weapon\""}},
         {{"knife", "bronze"}, {"weapons 1 \"Bronze Knife\"", "text 1 0: Bronze Knife"}}, // every word, any order
     };
@@ -124,12 +125,15 @@ TEST(PlaceLabel, NamesPlacesAsTheEditorsShowThem)
         Place place;
         const char *label;
     } cases[] = {
-        {Place::record("shops", 3, "Altea - Mithril Weapon", "slots.2.item"), "Shop 4, slot 3 (Altea - Mithril Weapon)"},
+        {Place::record("shops", 3, "Altea - Mithril Weapon", "slots.2.item"),
+         "Shop 4, slot 3 (Altea - Mithril Weapon)"},
         {Place::record("characters", 0, "Aldo  ", "equipment.right_hand"), "Aldo, right hand"},
         {Place::record("weapons", 4, "Silver Knife", "cast_spell"), "Silver Knife, cast spell"},
-        {withUsers(Place::record("spoils_sets", 12, {}, "4"), "monsters", {5, 17}), "Spoils set 12, drop 5 (monsters 5, 17)"},
+        {withUsers(Place::record("spoils_sets", 12, {}, "4"), "monsters", {5, 17}),
+         "Spoils set 12, drop 5 (monsters 5, 17)"},
         {withUsers(Place::record("ai_scripts", 9, {}, "3"), "monsters", {}), "AI script 9, attack 4 (no monsters)"},
-        {withUsers(Place::record("monster_sets", 12, {}, "2"), "formations", {7, 40}), "Monster set 12, enemy 3 (formations 7, 40)"},
+        {withUsers(Place::record("monster_sets", 12, {}, "2"), "formations", {7, 40}),
+         "Monster set 12, enemy 3 (formations 7, 40)"},
         {Place::text(1, 7), "text 1 7"},
     };
     for (const auto &c : cases)
@@ -143,10 +147,14 @@ TEST(CrossReferences, ListAnItemThatIsSoldDroppedAndEquipped)
     bytes[shop::recordOffset(3) + 2 * 2] = kItem;
     bytes[monster::kSpoilsSets + 8 * 12 + 4] = kItem;
     for (int m = 0; m < monster::kRecordCount; ++m)
-        bytes[monster::kSpoilsSetNumbers + m] = m == 5 || m == 17 ? 12 : bytes[monster::kSpoilsSetNumbers + m] == 12 ? 0 : bytes[monster::kSpoilsSetNumbers + m];
+        bytes[monster::kSpoilsSetNumbers + m] = m == 5 || m == 17 ? 12
+                                                : bytes[monster::kSpoilsSetNumbers + m] == 12
+                                                    ? 0
+                                                    : bytes[monster::kSpoilsSetNumbers + m];
     bytes[character::recordOffset(1) + character::kEquipment + character::RightHand] = kItem;
     const RomImage image(bytes, "s.nes");
-    const auto lines = describe(CrossReferences::build(image, test::shippedDteTable(), test::codedKinds().definitions()).usesOfItem(kItem));
+    const auto lines = describe(
+        CrossReferences::build(image, test::shippedDteTable(), test::codedKinds().definitions()).usesOfItem(kItem));
     for (const char *line : {"characters 1 \"Mira  \" equipment.right_hand", "spoils_sets 12 4 (monsters 5, 17)",
                              "shops 3 \"Altea - Mithril Weapon\" slots.2.item"})
         EXPECT_TRUE(contains(lines, line)) << line;
@@ -155,10 +163,10 @@ TEST(CrossReferences, ListAnItemThatIsSoldDroppedAndEquipped)
 TEST(CrossReferences, ListAnAiRecordUsedByAWeaponAndAMonsterAndAMonsterInTwoFormations)
 {
     auto bytes = test::sampleBytes();
-    bytes[weapon::recordOffset(4) + weapon::CastSpell] = 30;        // AI record 30
-    bytes[monster::kScripts + 8 * 9 + 3] = 31;                      // attack entry 31: AI record 30
-    bytes[monster::recordOffset(40)] = 9;                           // monster 40 runs script 9 too
-    bytes[formation::kMonsterSets + 4 * 12 + 2] = 7;                // monster 7 in set 12
+    bytes[weapon::recordOffset(4) + weapon::CastSpell] = 30; // AI record 30
+    bytes[monster::kScripts + 8 * 9 + 3] = 31;               // attack entry 31: AI record 30
+    bytes[monster::recordOffset(40)] = 9;                    // monster 40 runs script 9 too
+    bytes[formation::kMonsterSets + 4 * 12 + 2] = 7;         // monster 7 in set 12
     for (int f = 0; f < formation::kRecordCount; ++f)
         if (f == 7 || f == 40)
             bytes[formation::recordOffset(f) + formation::MonsterSet] = 12;
@@ -198,7 +206,8 @@ TEST(CrossReferences, AgreeWithTheExportOnEveryId)
     std::size_t itemPlaces = 0;
     for (int id = CrossReferences::kFirstItem; id <= CrossReferences::kLastItem; ++id)
         for (const Place &place : refs.usesOfItem(id)) {
-            const Json &value = place.kind == "spoils_sets" ? valueAt(document, place).at("item") : valueAt(document, place);
+            const Json &value =
+                place.kind == "spoils_sets" ? valueAt(document, place).at("item") : valueAt(document, place);
             if (value.is_number()) // a byte the slot's drop-down does not offer
                 EXPECT_EQ(value, id) << describePlace(place);
             else

@@ -3,8 +3,8 @@
 #include "core/records/monster_record.h"
 #include "core/records/shared_entries.h"
 #include "core/records/shop_record.h"
-#include "test_support.h"
 #include "core/text/text_codec.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -27,12 +27,15 @@ TEST(SharedEntries, ABuyPriceNamesTheOtherShopsSlotsThatUseIt)
     ASSERT_FALSE(expected.empty()) << "the sample shares buy prices";
 
     RomImage after = before;
-    after.setGame(shop::kBuyPrices + 2 * entry, static_cast<std::uint8_t>(after.game(shop::kBuyPrices + 2 * entry) ^ 1));
+    after.setGame(shop::kBuyPrices + 2 * entry,
+                  static_cast<std::uint8_t>(after.game(shop::kBuyPrices + 2 * entry) ^ 1));
     const auto changes = sharedEntryChanges(before, after, {Kind::Shop, 0}, names);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].entry, "Buy price entry " + std::to_string(entry));
     EXPECT_EQ(changes[0].users, expected);
-    EXPECT_EQ(sharedChangeQuestion(changes).rfind("Buy price entry " + std::to_string(entry) + " is also used by " + expected[0], 0), 0u);
+    EXPECT_EQ(sharedChangeQuestion(changes).rfind(
+                  "Buy price entry " + std::to_string(entry) + " is also used by " + expected[0], 0),
+              0u);
     EXPECT_TRUE(sharedChangeQuestion(changes).ends_with(".\nChange it for all of them?"));
 
     // Nothing shared changed: nothing to ask.

@@ -3,11 +3,11 @@
 #include <functional>
 #include <random>
 
-#include "core/image/record_catalog.h"
-#include "core/platform/utf8_path.h"
 #include "core/image/image_diff.h"
 #include "core/image/image_map.h"
+#include "core/image/record_catalog.h"
 #include "core/image/record_json.h"
+#include "core/platform/utf8_path.h"
 #include "core/rom/rom_file.h"
 #include "core/search/cross_references.h"
 #include "core/tables/generic_table.h"
@@ -28,7 +28,8 @@ std::shared_ptr<const TableSet> setOf(const std::string &text, const std::string
 
 std::shared_ptr<const TableSet> shippedSet()
 {
-    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+    const LoadedTables loaded =
+        loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
     EXPECT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     EXPECT_FALSE(loaded.set->empty());
     return loaded.set;
@@ -78,19 +79,21 @@ TEST(TableDefinitions, EveryFieldKindExportsAsShownAndImportsThroughItsClamps)
     RomImage image = fieldKindsImage();
     const auto &names = test::shippedDteTable();
     const Json things = exportTable(image, *set, *set->table("things"), names);
-    EXPECT_EQ(things[0], Json::parse(R"({"index": 0, "name": "First", "small": -2, "word": 5, "big": 1193046, "level": 3,
+    EXPECT_EQ(things[0],
+              Json::parse(R"({"index": 0, "name": "First", "small": -2, "word": 5, "big": 1193046, "level": 3,
         "colour": "Red", "status": ["Poison", "Stone", 7], "raw": [171, 205], "message": 256, "message_text": "Hi"})"));
     EXPECT_EQ(things[1]["level"], 6);
     EXPECT_EQ(things[1]["colour"], 9) << "a value no label names is exported as itself";
     EXPECT_TRUE(exportTable(image, *set, *set->table("things"), names)[1]["status"].empty());
     EXPECT_EQ(exportTable(image, *set, *set->table("pairs"), names),
-              Json::parse(R"([{"index": 0, "a": 7, "b": 4660}, {"index": 1, "a": 0, "b": 0}, {"index": 2, "a": 0, "b": 0}])"));
+              Json::parse(
+                  R"([{"index": 0, "a": 7, "b": 4660}, {"index": 1, "a": 0, "b": 0}, {"index": 2, "a": 0, "b": 0}])"));
     EXPECT_EQ(exportTable(image, *set, *set->table("amounts"), names), Json::parse("[9, 0]"));
 
     Json edited = things;
-    edited[0]["small"] = -200;          // clamped to what a signed byte holds
-    edited[0]["word"] = 5000;           // clamped to max
-    edited[0]["level"] = 20;            // shown 20 is 19, clamped to four bits; the colour bits stay
+    edited[0]["small"] = -200; // clamped to what a signed byte holds
+    edited[0]["word"] = 5000;  // clamped to max
+    edited[0]["level"] = 20;   // shown 20 is 19, clamped to four bits; the colour bits stay
     edited[1]["colour"] = "Blue";
     edited[0]["status"] = {"Stone"};
     edited[0]["raw"] = {1, 205};
@@ -120,10 +123,13 @@ TEST(TableDefinitions, EveryFieldKindExportsAsShownAndImportsThroughItsClamps)
         return std::string("not refused");
     };
     EXPECT_EQ(refused("pairs", R"([{"index": 0, "a": 8}])"), "pairs[0].a: is read-only");
-    EXPECT_NE(refused("things", R"([{"index": 0, "message_text": "Ho"}])").find("things[0].message_text: is read-only"), std::string::npos);
-    EXPECT_EQ(refused("things", R"([{"index": 0, "colour": "Pink"}])"), "things[0].colour: \"Pink\" is no label of the list \"colours\"");
+    EXPECT_NE(refused("things", R"([{"index": 0, "message_text": "Ho"}])").find("things[0].message_text: is read-only"),
+              std::string::npos);
+    EXPECT_EQ(refused("things", R"([{"index": 0, "colour": "Pink"}])"),
+              "things[0].colour: \"Pink\" is no label of the list \"colours\"");
     EXPECT_EQ(refused("things", R"([{"index": 0, "colour": 16}])"), "things[0].colour: a stored value must be 0 to 15");
-    EXPECT_NE(refused("things", R"([{"index": 0, "status": ["Sleep"]}])").find("no label of the list \"ailments\""), std::string::npos);
+    EXPECT_NE(refused("things", R"([{"index": 0, "status": ["Sleep"]}])").find("no label of the list \"ailments\""),
+              std::string::npos);
     EXPECT_EQ(refused("things", R"([{"index": 0, "speed": 1}])"), "things[0]: unknown field \"speed\"");
     EXPECT_EQ(refused("amounts", "[1]"), "amounts: expected an array of 2");
 }
@@ -132,30 +138,41 @@ TEST(TableDefinitions, RefusesWhatItCannotUseNamingTheFileAndThePlace)
 {
     const auto table = [](const std::string &fields, const std::string &extra = "") {
         return R"({"format": "talvek-tables/1", "tables": [{"key": "t", "title": "T", "offset": "0x100", "count": 4,
-                   "stride": 2)" + extra + R"(, "fields": [)" + fields + "]}]}";
+                   "stride": 2)"
+               + extra + R"(, "fields": [)" + fields + "]}]}";
     };
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
         {"{\"format\": ", "bad.json: not a usable JSON document (parse error"},
-        {R"({"format": "talvek-tables/1", "description": 1e400, "tables": []})", "bad.json: not a usable JSON document (number overflow"},
-        {R"({"format": "talvek-tables/1", "tables": [], "tables": []})", "bad.json: not a usable JSON document (the top level: the key \"tables\" is given twice)"},
+        {R"({"format": "talvek-tables/1", "description": 1e400, "tables": []})",
+         "bad.json: not a usable JSON document (number overflow"},
+        {R"({"format": "talvek-tables/1", "tables": [], "tables": []})",
+         "bad.json: not a usable JSON document (the top level: the key \"tables\" is given twice)"},
         {R"({"format": "talvek-tables/1", "lists": )" + std::string(50000, '[') + std::string(50000, ']') + "}",
          "bad.json: not a usable JSON document (nested deeper than 256 levels"},
-        {table(R"({"name": "f", "at": 0, "bits": "1-2-3"})"), "bad.json: tables[0] (t).fields[0] (f).bits: \"1-2-3\" is not a bit"},
-        {table(R"({"name": "f", "at": 0, "bits": " 1"})"), "bad.json: tables[0] (t).fields[0] (f).bits: \" 1\" is not a bit"},
+        {table(R"({"name": "f", "at": 0, "bits": "1-2-3"})"),
+         "bad.json: tables[0] (t).fields[0] (f).bits: \"1-2-3\" is not a bit"},
+        {table(R"({"name": "f", "at": 0, "bits": " 1"})"),
+         "bad.json: tables[0] (t).fields[0] (f).bits: \" 1\" is not a bit"},
         {R"({"format": "talvek-tables/9", "tables": []})", "bad.json: \"format\" must be \"talvek-tables/1\""},
-        {table(R"({"name": "f", "at": 0, "type": "u32"})"), "bad.json: tables[0] (t).fields[0] (f).type: unknown type \"u32\""},
-        {table(R"({"name": "f", "at": 0, "lenght": 2})"), "bad.json: tables[0] (t).fields[0] (f): unknown key \"lenght\""},
-        {table(R"({"name": "f", "at": 0, "list": "nope"})"), "bad.json: tables[0] (t).fields[0] (f).list: no list \"nope\""},
-        {table(R"({"name": "f", "at": 0}, {"name": "g", "at": 0})"), "bad.json: tables[0] (t): the fields \"f\" and \"g\" share bits of byte 0x100"},
+        {table(R"({"name": "f", "at": 0, "type": "u32"})"),
+         "bad.json: tables[0] (t).fields[0] (f).type: unknown type \"u32\""},
+        {table(R"({"name": "f", "at": 0, "lenght": 2})"),
+         "bad.json: tables[0] (t).fields[0] (f): unknown key \"lenght\""},
+        {table(R"({"name": "f", "at": 0, "list": "nope"})"),
+         "bad.json: tables[0] (t).fields[0] (f).list: no list \"nope\""},
+        {table(R"({"name": "f", "at": 0}, {"name": "g", "at": 0})"),
+         "bad.json: tables[0] (t): the fields \"f\" and \"g\" share bits of byte 0x100"},
         {table(R"({"name": "f", "at": 2})"), "bad.json: tables[0] (t).fields[0] (f).at: 2 is not between 0 and 1"},
-        {table(R"({"name": "f", "at": 0, "bits": "6-9"})"), "bad.json: tables[0] (t).fields[0] (f).bits: \"6-9\" is not a bit"},
+        {table(R"({"name": "f", "at": 0, "bits": "6-9"})"),
+         "bad.json: tables[0] (t).fields[0] (f).bits: \"6-9\" is not a bit"},
         {R"({"format": "talvek-tables/1", "tables": [{"key": "t", "title": "T", "offset": "0x4000F", "count": 2, "stride": 1,
              "fields": [{"name": "f", "at": 0}]}]})",
          "bad.json: tables[0] (t).fields[0] (f): record 1 runs past the end of the image's layout (0x40010)"},
-        {table(R"({"name": "f", "at": 0, "type": "u8", "pointer": {"bank": 0}})"), "bad.json: tables[0] (t).fields[0] (f).pointer: a pointer is a whole u16 field"},
+        {table(R"({"name": "f", "at": 0, "type": "u8", "pointer": {"bank": 0}})"),
+         "bad.json: tables[0] (t).fields[0] (f).pointer: a pointer is a whole u16 field"},
     };
     for (const auto &c : cases) {
         try {
@@ -178,18 +195,22 @@ TEST(TableDefinitions, RefusesWhatItCannotUseNamingTheFileAndThePlace)
         return std::string("not refused");
     };
     const auto one = [](const std::string &key, const std::string &offset, const std::string &extra = "") {
-        return R"({"format": "talvek-tables/1", "tables": [{"key": ")" + key + R"(", "title": "T", "offset": ")" + offset
-            + R"(", "count": 2, "stride": 1)" + extra + R"(, "fields": [{"name": "f", "at": 0}]}]})";
+        return R"({"format": "talvek-tables/1", "tables": [{"key": ")" + key + R"(", "title": "T", "offset": ")"
+               + offset + R"(", "count": 2, "stride": 1)" + extra + R"(, "fields": [{"name": "f", "at": 0}]}]})";
     };
     const auto shipped = shippedSet();
     EXPECT_EQ(refusal(*shipped, one("armory", "0x30011")),
-              "user.json: table \"armory\": byte 0x30011 belongs to Talvek's armour records (\"armor\"); say \"alias_of\": \"armor\" if it is meant to");
+              "user.json: table \"armory\": byte 0x30011 belongs to Talvek's armour records (\"armor\"); say "
+              "\"alias_of\": \"armor\" if it is meant to");
     EXPECT_EQ(refusal(*shipped, one("armory", "0x30011", R"(, "alias_of": "armor")")), "not refused");
-    EXPECT_NE(refusal(*shipped, one("treasures", "0x100")).find("user.json: table \"treasures\": replaces the table of "),
-              std::string::npos);
-    EXPECT_EQ(refusal(*shipped, one("armor", "0x100")), "user.json: table \"armor\": \"armor\" is a record kind of Talvek's own");
+    EXPECT_NE(
+        refusal(*shipped, one("treasures", "0x100")).find("user.json: table \"treasures\": replaces the table of "),
+        std::string::npos);
+    EXPECT_EQ(refusal(*shipped, one("armor", "0x100")),
+              "user.json: table \"armor\": \"armor\" is a record kind of Talvek's own");
     EXPECT_EQ(refusal(*shipped, one("chests", "0x0C11")),
-              "user.json: table \"chests\": byte 0xC11 belongs to the table \"treasures\"; say \"alias_of\": \"treasures\" if it is meant to");
+              "user.json: table \"chests\": byte 0xC11 belongs to the table \"treasures\"; say \"alias_of\": "
+              "\"treasures\" if it is meant to");
     EXPECT_EQ(refusal(*shipped, one("chests", "0x0C11", R"(, "alias_of": "treasures")")), "not refused");
     EXPECT_EQ(refusal(*shipped, one("chests", "0x100", R"(, "alias_of": "nothing")")),
               "user.json: table \"chests\": alias_of names no table or record kind \"nothing\"");
@@ -201,17 +222,24 @@ TEST(TableDefinitions, HostileFilesAreLeftOutAndTheOthersLoad)
     test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "user");
     dir.writeText("user/huge.json", R"({"format": "talvek-tables/1", "description": 1e400, "tables": []})");
-    dir.writeText("user/deep.json", R"({"format": "talvek-tables/1", "tables": )" + std::string(50000, '[') + std::string(50000, ']') + "}");
+    dir.writeText("user/deep.json", R"({"format": "talvek-tables/1", "tables": )" + std::string(50000, '[')
+                                        + std::string(50000, ']') + "}");
     std::string many = R"({"format": "talvek-tables/1", "tables": [)";
     for (int t = 0; t <= static_cast<int>(kMaxTablesPerFile); ++t)
         many += std::string(t ? "," : "") + R"({"key": "t)" + std::to_string(t) + R"(", "title": "T", "offset": )"
-            + std::to_string(0x100 + t) + R"(, "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]})";
+                + std::to_string(0x100 + t) + R"(, "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]})";
     dir.writeText("user/many.json", many + "]}");
-    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", {}}, reservedForHandWrittenKinds());
+    const LoadedTables loaded =
+        loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", {}}, reservedForHandWrittenKinds());
     ASSERT_EQ(loaded.errors.size(), 3u);
-    EXPECT_NE(loaded.errors[0].find("deep.json: not a usable JSON document (nested deeper than 256 levels"), std::string::npos) << loaded.errors[0];
-    EXPECT_NE(loaded.errors[1].find("huge.json: not a usable JSON document (number overflow"), std::string::npos) << loaded.errors[1];
-    EXPECT_NE(loaded.errors[2].find("many.json: tables: 1001 tables; a file may declare at most 1000"), std::string::npos) << loaded.errors[2];
+    EXPECT_NE(loaded.errors[0].find("deep.json: not a usable JSON document (nested deeper than 256 levels"),
+              std::string::npos)
+        << loaded.errors[0];
+    EXPECT_NE(loaded.errors[1].find("huge.json: not a usable JSON document (number overflow"), std::string::npos)
+        << loaded.errors[1];
+    EXPECT_NE(loaded.errors[2].find("many.json: tables: 1001 tables; a file may declare at most 1000"),
+              std::string::npos)
+        << loaded.errors[2];
     EXPECT_NE(loaded.set->table("treasures"), nullptr) << "the shipped tables still load";
 
     // At the most a file may declare, it loads, and every table is found by its key.
@@ -268,7 +296,8 @@ TEST(TableDefinitions, ShippedTablesRoundTripAndReachDiffAndCrossReferences)
     EXPECT_EQ(document["treasures"][1], Json::parse(R"({"index": 1, "contents": "Potion"})"));
     EXPECT_EQ(document["treasures"][201]["contents"], 0xC5);
     EXPECT_EQ(document["map_music"][3]["song"], 0x21);
-    EXPECT_EQ(document["battle_songs"][0], Json::parse(R"({"index": 0, "name": "Battle", "song": "Battle", "high_bits": 1})"));
+    EXPECT_EQ(document["battle_songs"][0],
+              Json::parse(R"({"index": 0, "name": "Battle", "song": "Battle", "high_bits": 1})"));
     EXPECT_EQ(document["battle_slot_odds"][63]["slot"], 7);
     EXPECT_EQ(document["encounter_groups"][5]["battles"][7], 0x85);
 
@@ -283,10 +312,12 @@ TEST(TableDefinitions, ShippedTablesRoundTripAndReachDiffAndCrossReferences)
     changed[0x0C10 + 1] = 2;
     changed[0x2D316] = 0x92; // the song kept, bit 7 set
     std::vector<std::string> lines;
-    for (const ImageChange &change : diffImages(sample, test::shippedDteTable(), RomImage(changed, "t.nes"), test::shippedDteTable(), inUse))
+    for (const ImageChange &change :
+         diffImages(sample, test::shippedDteTable(), RomImage(changed, "t.nes"), test::shippedDteTable(), inUse))
         lines.push_back(describeChange(change));
     const std::string secondItem =
-        exportAllRecords(RomImage(changed, "t.nes"), test::shippedDteTable(), inUse)["treasures"][1]["contents"].get<std::string>();
+        exportAllRecords(RomImage(changed, "t.nes"), test::shippedDteTable(), inUse)["treasures"][1]["contents"]
+            .get<std::string>();
     EXPECT_EQ(lines, (std::vector<std::string>{"treasures 1: contents \"Potion\" -> \"" + secondItem + "\"",
                                                "battle_songs 0 \"Battle\": high_bits 1 -> 2"}));
 
@@ -308,7 +339,8 @@ TEST(TableDefinitions, AFileBesideTheRomAddsTablesAndCannotReplaceShippedOnes)
     std::filesystem::create_directories(dir.path() / "user");
     dir.writeText("user/bad.json", R"({"format": "talvek-tables/1", "tables": [
         {"key": "treasures", "title": "Mine", "offset": "0x100", "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]}]})");
-    const LoadedTables loaded = loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", rom}, reservedForHandWrittenKinds());
+    const LoadedTables loaded =
+        loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, dir.path() / "user", rom}, reservedForHandWrittenKinds());
     ASSERT_EQ(loaded.errors.size(), 1u);
     EXPECT_NE(loaded.errors[0].find("bad.json: table \"treasures\": replaces the table of "), std::string::npos);
     EXPECT_NE(loaded.errors[0].find("(the file is left out)"), std::string::npos);
@@ -341,7 +373,7 @@ TEST(TableDefinitions, TypedCellsAreNamesOrNumbersInRangeOrRefused)
     } cases[] = {
         {&byName, "elixir", 4, ""},
         {&byName, " ELIX ", 4, ""},
-        {&byName, "Potion", 1, ""},      // exact wins over "Potion" beginning nothing else
+        {&byName, "Potion", 1, ""}, // exact wins over "Potion" beginning nothing else
         {&byName, "E", {}, "\"E\" begins 2 names; type more of the one you mean"},
         {&byName, "4: elixir", 4, ""},
         {&byName, "--none--", 0, ""},

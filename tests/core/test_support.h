@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/utf8_path.h"
 #include "core/image/image_map.h"
+#include "core/platform/utf8_path.h"
 #include "core/rom/rom_image.h"
 #include "core/sample/sample_image_builder.h"
 #include "core/text/keyword_list.h"
@@ -46,7 +46,8 @@ inline const RecordCatalog &codedKinds()
 
 // The sample (standard or combo) with every byte of the records and shared tables of kinds random: values
 // past every limit, broken lists and bit sets, with the texts and their pointers left whole.
-inline std::vector<std::uint8_t> randomisedSample(SampleKind kind, unsigned seed, const RecordCatalog &kinds = codedKinds())
+inline std::vector<std::uint8_t> randomisedSample(SampleKind kind, unsigned seed,
+                                                  const RecordCatalog &kinds = codedKinds())
 {
     auto bytes = sampleBytes(kind);
     const RomImage image(bytes, "x.nes");

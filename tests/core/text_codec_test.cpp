@@ -3,9 +3,9 @@
 #include <random>
 
 #include "core/rom/rom_image.h"
-#include "test_support.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_codec.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -182,8 +182,8 @@ TEST(EncodeText, FingerParameterOnlyWhereGiven)
 
 TEST(FingerParameter, ParsedAsClampedHex)
 {
-    const std::pair<const char *, int> cases[] = {{"5", 5}, {"  1f", 0x1F}, {"zz", 0}, {"", 0},
-                                                  {"-3", 0}, {"1FF", 0xFF}, {"ab cd", 0xAB}};
+    const std::pair<const char *, int> cases[] = {{"5", 5},  {"  1f", 0x1F}, {"zz", 0},      {"", 0},
+                                                  {"-3", 0}, {"1FF", 0xFF},  {"ab cd", 0xAB}};
     for (const auto &[text, value] : cases)
         EXPECT_EQ(parseFingerParameter(text), value) << text;
 }
@@ -212,7 +212,8 @@ TEST(DecodeDialogue, ControlCodes)
     const auto table = tableOf({{0x41, "a"}, {0x16, "[F]"}});
     KeywordList keywords;
     keywords.set(3, "Rose");
-    const auto decoded = decodeDialogue(Bytes{0x41, 0x16, 0x02, 0x18, 0x03, 0x16, 0x05, 0x00, 0x41}, 0, table, keywords);
+    const auto decoded =
+        decodeDialogue(Bytes{0x41, 0x16, 0x02, 0x18, 0x03, 0x16, 0x05, 0x00, 0x41}, 0, table, keywords);
     EXPECT_EQ(decoded.text, "a[F]Rose[F]");
     EXPECT_EQ(decoded.fingerParameter, 5) << "the last finger parameter";
 

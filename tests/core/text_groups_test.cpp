@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/rom/rom_image.h"
-#include "test_support.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_codec.h"
 #include "core/text/text_groups.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {

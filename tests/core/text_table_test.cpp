@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "test_support.h"
 #include "core/text/text_table.h"
+#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -22,8 +22,8 @@ TEST(TextTable, ParsesKeysAsTheGameDoes)
 TEST(TextTable, OtherToolsConventionsAreReportedNotMisread)
 {
     TextTable::LineIssues issues;
-    const auto table = TextTable::parse("# comment\n; comment\n\n   \n/FF=<END>\n$41=<A>\n*01=<br>\nFF00=two\n*FE\n8A=A\n",
-                                        &issues);
+    const auto table =
+        TextTable::parse("# comment\n; comment\n\n   \n/FF=<END>\n$41=<A>\n*01=<br>\nFF00=two\n*FE\n8A=A\n", &issues);
     EXPECT_EQ(table[0x00], "");
     EXPECT_EQ(table[0x8A], "A");
     EXPECT_EQ(table[0xFF], "");
@@ -47,7 +47,8 @@ TEST(TextTable, ValuesKeepEverythingAfterTheFirstEquals)
 TEST(TextTable, LaterLinesWinAndOutOfRangeKeysAreReported)
 {
     TextTable::LineIssues issues;
-    const auto table = TextTable::parse("10=first\n10=second\n100=big\n-1=negative\nFFFFFFFFFFFFFFFFFFFFFF=huge\n", &issues);
+    const auto table =
+        TextTable::parse("10=first\n10=second\n100=big\n-1=negative\nFFFFFFFFFFFFFFFFFFFFFF=huge\n", &issues);
     EXPECT_EQ(table[0x10], "second");
     EXPECT_EQ(table[0x00], "");
     EXPECT_EQ(table[0xFF], "");
@@ -89,7 +90,8 @@ TEST(TextTable, LoadFromFile)
 
 TEST(TextTable, ByteOrderMarkIsSkipped)
 {
-    const auto table = TextTable::parse("\xEF\xBB\xBF" "01=\\n\n8A=A\n");
+    const auto table = TextTable::parse("\xEF\xBB\xBF"
+                                        "01=\\n\n8A=A\n");
     EXPECT_EQ(table[0x01], "\\n") << "the first line keeps its key";
     EXPECT_EQ(table[0x00], "");
     EXPECT_EQ(table[0x8A], "A");
@@ -98,7 +100,8 @@ TEST(TextTable, ByteOrderMarkIsSkipped)
 TEST(TextTable, LinesThatAreNotUtf8AreSkippedAndNamed)
 {
     TextTable::LineIssues issues;
-    const auto table = TextTable::parse("41=A\n\n42=\xE9t\xE9\n43=\xC3\xA9\n44=\xC0\xAF\nno key \xFF\n45=\xED\xA0\x80\n", &issues);
+    const auto table =
+        TextTable::parse("41=A\n\n42=\xE9t\xE9\n43=\xC3\xA9\n44=\xC0\xAF\nno key \xFF\n45=\xED\xA0\x80\n", &issues);
     EXPECT_EQ(table[0x41], "A");
     EXPECT_EQ(table[0x42], "") << "Latin-1 is not read as text";
     EXPECT_EQ(table[0x43], "\xC3\xA9");

@@ -18,8 +18,13 @@ std::vector<std::uint8_t> rgbaPng(const DecodedPng &picture)
 {
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
     spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height), 8,
-                   SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+    spng_ihdr ihdr{static_cast<std::uint32_t>(picture.width),
+                   static_cast<std::uint32_t>(picture.height),
+                   8,
+                   SPNG_COLOR_TYPE_TRUECOLOR_ALPHA,
+                   0,
+                   0,
+                   0};
     spng_set_ihdr(ctx.get(), &ihdr);
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < picture.height; ++y)
@@ -56,7 +61,10 @@ TileImportRequest request(std::int64_t offset, std::optional<int> count = {}, st
     return {offset, count, columns, colors};
 }
 
-DecodedPng decoded(const std::vector<std::uint8_t> &png) { return decodePng(png, 1 << 22, kTileNoteKeyword); }
+DecodedPng decoded(const std::vector<std::uint8_t> &png)
+{
+    return decodePng(png, 1 << 22, kTileNoteKeyword);
+}
 
 TEST(TileRun, ExportThenImportChangesNoByte)
 {
@@ -122,16 +130,19 @@ TEST(TileRun, AReorderedPaletteImportsThroughItsColours)
 {
     const RomImage image(test::sampleBytes(), "x.nes");
     const TileRun run = fontRun(image);
-    for (const TileColors &colors : {greyTileColors(), TileColors{RgbColor{1, 2, 3}, RgbColor{200, 0, 0}, RgbColor{0, 200, 0}, RgbColor{0, 0, 200}}}) {
+    for (const TileColors &colors : {greyTileColors(), TileColors{RgbColor{1, 2, 3}, RgbColor{200, 0, 0},
+                                                                  RgbColor{0, 200, 0}, RgbColor{0, 0, 200}}}) {
         const DecodedPng exported = decoded(exportTilesPng(image, run, colors));
-        for (const std::vector<int> &order : {std::vector<int>{0, 1, 3, 2}, std::vector<int>{3, 2, 1, 0}, std::vector<int>{2, 0, 1, 3, 0}}) {
+        for (const std::vector<int> &order :
+             {std::vector<int>{0, 1, 3, 2}, std::vector<int>{3, 2, 1, 0}, std::vector<int>{2, 0, 1, 3, 0}}) {
             IndexedPicture resaved;
             resaved.width = exported.width;
             resaved.height = exported.height;
             for (const int entry : order)
                 resaved.palette.push_back(exported.palette[static_cast<std::size_t>(entry)]);
             for (const std::uint8_t index : exported.indices)
-                resaved.indices.push_back(static_cast<std::uint8_t>(std::find(order.begin(), order.end(), index) - order.begin()));
+                resaved.indices.push_back(
+                    static_cast<std::uint8_t>(std::find(order.begin(), order.end(), index) - order.begin()));
             resaved.noteKeyword = kTileNoteKeyword;
             resaved.note = exported.note;
             const TileImport import = importTilesPng(image, encodeIndexedPng(resaved), request(run.offset));
@@ -142,14 +153,18 @@ TEST(TileRun, AReorderedPaletteImportsThroughItsColours)
 
     // A palette entry that is none of the four colours, or an index past the palette, is refused by pixel.
     DecodedPng exported = decoded(exportTilesPng(image, run, greyTileColors()));
-    IndexedPicture odd{exported.width, exported.height, exported.indices, {exported.palette[0], exported.palette[1], exported.palette[2], RgbColor{255, 0, 0}}, kTileNoteKeyword, exported.note};
+    IndexedPicture odd{
+        exported.width,   exported.height,
+        exported.indices, {exported.palette[0], exported.palette[1], exported.palette[2], RgbColor{255, 0, 0}},
+        kTileNoteKeyword, exported.note};
     const auto firstWhite = std::find(odd.indices.begin(), odd.indices.end(), 3) - odd.indices.begin();
     try {
         (void)importTilesPng(image, encodeIndexedPng(odd), request(run.offset));
         ADD_FAILURE() << "a red pixel was taken";
     } catch (const TileImportError &error) {
         const std::string expected = "pixel (" + std::to_string(firstWhite % odd.width) + ", "
-            + std::to_string(firstWhite / odd.width) + ") has colour #FF0000, not one of the four tile colours";
+                                     + std::to_string(firstWhite / odd.width)
+                                     + ") has colour #FF0000, not one of the four tile colours";
         EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
     }
 }
@@ -169,15 +184,21 @@ TEST(TileRun, RefusesWhatItCannotImport)
     foreignRgb.pixels[5 * 32 + 7] = {1, 2, 3};
     DecodedPng ambiguous = foreignRgb;
     ambiguous.pixels[5 * 32 + 7] = {0, 0, 0};
-    const TileColors twoBlacks{RgbColor{0, 0, 0}, RgbColor{0, 0, 0}, RgbColor{0xAA, 0xAA, 0xAA}, RgbColor{255, 255, 255}};
+    const TileColors twoBlacks{RgbColor{0, 0, 0}, RgbColor{0, 0, 0}, RgbColor{0xAA, 0xAA, 0xAA},
+                               RgbColor{255, 255, 255}};
 
     const struct {
         const char *what;
         std::function<void()> import;
         std::string message;
     } cases[] = {
-        {"not a PNG", [&] { (void)importTilesPng(image, std::vector<std::uint8_t>(100, 'x'), request(sprite.offset)); }, "not a PNG"},
-        {"truncated", [&] { (void)importTilesPng(image, std::vector<std::uint8_t>(good.begin(), good.begin() + 60), request(sprite.offset)); },
+        {"not a PNG", [&] { (void)importTilesPng(image, std::vector<std::uint8_t>(100, 'x'), request(sprite.offset)); },
+         "not a PNG"},
+        {"truncated",
+         [&] {
+             (void)importTilesPng(image, std::vector<std::uint8_t>(good.begin(), good.begin() + 60),
+                                  request(sprite.offset));
+         },
          "cut short"},
         {"100,000 pixels wide", [&] { (void)importTilesPng(image, headerOnlyPng(100000, 8), request(sprite.offset)); },
          "100000 x 8 pixels"},
@@ -185,14 +206,26 @@ TEST(TileRun, RefusesWhatItCannotImport)
          "pixel (6, 3) has colour #090909 (palette index 4)"},
         {"foreign RGB colour", [&] { (void)importTilesPng(image, foreignRgb, request(sprite.offset)); },
          "pixel (7, 5) has colour #010203, not one of the four"},
-        {"colour of two values", [&] { (void)importTilesPng(image, ambiguous, {sprite.offset, {}, {}, twoBlacks}); },
+        {"colour of two values",
+         [&] {
+             (void)importTilesPng(image, ambiguous, {sprite.offset, {}, {}, twoBlacks});
+         },
          "pixel (0, 0) has colour #000000, which stands for more than one"},
-        {"wrong size for the viewer", [&] { (void)importTilesPng(image, good, {sprite.offset, 16, 8, {}}); },
+        {"wrong size for the viewer",
+         [&] {
+             (void)importTilesPng(image, good, {sprite.offset, 16, 8, {}});
+         },
          "the picture is 32 x 32 pixels; these tiles need 64 x 16"},
-        {"offset past the end", [&] { (void)importTilesPng(image, good, request(image.size())); }, "lies outside the image"},
-        {"count past the end", [&] { (void)importTilesPng(image, good, request(image.size() - 100)); }, "passes the end of the image"},
-        {"fewer cells than asked", [&] { (void)importTilesPng(image, good, request(0, 17)); }, "holds 16 tiles, fewer than the 17"},
-        {"export past the end", [&] { (void)exportTilesPng(image, {image.size() - 16, 2, 16}, greyTileColors()); },
+        {"offset past the end", [&] { (void)importTilesPng(image, good, request(image.size())); },
+         "lies outside the image"},
+        {"count past the end", [&] { (void)importTilesPng(image, good, request(image.size() - 100)); },
+         "passes the end of the image"},
+        {"fewer cells than asked", [&] { (void)importTilesPng(image, good, request(0, 17)); },
+         "holds 16 tiles, fewer than the 17"},
+        {"export past the end",
+         [&] {
+             (void)exportTilesPng(image, {image.size() - 16, 2, 16}, greyTileColors());
+         },
          "passes the end"},
     };
     for (const auto &c : cases) {

@@ -2,8 +2,8 @@
 
 #include "core/graphics/swatch_geometry.h"
 #include "core/records/added_effect.h"
-#include "core/records/formation_record.h"
 #include "core/records/ai_list.h"
+#include "core/records/formation_record.h"
 #include "core/records/spell_record.h"
 #include "core/records/weapon_record.h"
 #include "test_support.h"

@@ -59,7 +59,7 @@ TEST_F(ArmorEditorTest, ElementBoxesFollowByteThree)
     openSample();
     CArmor dialog(context());
     selectRow(dialog, "armorList", 38);
-    const char *boxes[] = {"dimensionCheck", "fireCheck",   "mindCheck", "lightningCheck",
+    const char *boxes[] = {"dimensionCheck",  "fireCheck",   "mindCheck", "lightningCheck",
                            "instaDeathCheck", "poisonCheck", "bodyCheck", "iceCheck"};
     for (const char *box : boxes) {
         EXPECT_TRUE(find<QCheckBox>(dialog, box)->isChecked()) << box;
@@ -137,7 +137,8 @@ TEST_F(ArmorEditorTest, ReadOnlyRomKeepsTheBufferAndReports)
     type(dialog, "defenseEdit", QStringLiteral("5"));
     click(dialog, "saveButton");
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, "Unable to save to ROM.\n\nThe file is read-only.") << "the system's reason follows";
+    EXPECT_EQ(services.messages[0].text, "Unable to save to ROM.\n\nThe file is read-only.")
+        << "the system's reason follows";
     EXPECT_EQ(image.bytes()[0x30010], 5) << "the buffer keeps the value";
     EXPECT_EQ(savedFile(), test::sampleBytes());
 }

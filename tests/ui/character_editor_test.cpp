@@ -1,9 +1,9 @@
 #include "editor_fixture.h"
 #include <QGroupBox>
 
+#include "core/graphics/viewer_pictures.h"
 #include "ui/editors/c_character.h"
 #include "ui/graphics/tile_canvas_view.h"
-#include "core/graphics/viewer_pictures.h"
 
 namespace talvek {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/common/editor_contract.h"
 #include "test_support.h"
+#include "ui/common/editor_contract.h"
 
 namespace talvek {
 namespace {
@@ -27,8 +27,7 @@ TEST(EditorContract, SixteenMebibyteImageIsRefusedWithEachEditorsMessage)
 TEST(EditorContract, OtherSizesOpenWhenTheLayoutFits)
 {
     for (std::size_t size : {std::size_t(0x40010), std::size_t(0x40011), std::size_t(0x80010), std::size_t(600000)})
-        EXPECT_FALSE(editorRefusal(EditorKind::Monster, RomImage(std::vector<std::uint8_t>(size), "r.nes")))
-            << size;
+        EXPECT_FALSE(editorRefusal(EditorKind::Monster, RomImage(std::vector<std::uint8_t>(size), "r.nes"))) << size;
 }
 
 TEST(EditorContract, TooSmallOrMissingImagesAreRefusedClearly)
@@ -40,7 +39,8 @@ TEST(EditorContract, TooSmallOrMissingImagesAreRefusedClearly)
     EXPECT_TRUE(editorRefusal(EditorKind::Armor, RomImage{}));
     for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(0x40010 - 1)})
         for (const auto &editor : kEditors)
-            EXPECT_TRUE(editorRefusal(editor.kind, RomImage(std::vector<std::uint8_t>(size, 0x12), "small.nes"))) << size;
+            EXPECT_TRUE(editorRefusal(editor.kind, RomImage(std::vector<std::uint8_t>(size, 0x12), "small.nes")))
+                << size;
 }
 
 } // namespace

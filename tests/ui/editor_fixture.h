@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/common/editor_context.h"
-#include "ui/graphics/color_swatches_view.h"
 #include "core/rom/rom_file.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
+#include "ui/common/editor_context.h"
+#include "ui/graphics/color_swatches_view.h"
 
 // Failing comparisons of texts print the text, not its UTF-16 units.
 inline void PrintTo(const QString &text, std::ostream *out)

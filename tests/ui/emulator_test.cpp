@@ -8,10 +8,10 @@
 #include <QSettings>
 #include <QTest>
 
-#include "ui/app/c_emulator_dlg.h"
-#include "ui/app/c_rom_editor_dlg.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
+#include "ui/app/c_emulator_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
 
 namespace talvek {
 namespace {
@@ -32,9 +32,9 @@ protected:
     // A stand-in emulator: records its arguments and a copy of the file it was given, then exits with code.
     std::string standIn(int code)
     {
-        dir.writeText("emu.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir.file("args.txt") + "'\nfor last; do :; done\ncp \"$last\" '"
-                                    + dir.file("seen.nes") + "'\necho 'mapper not supported' >&2\nexit "
-                                    + std::to_string(code) + "\n");
+        dir.writeText("emu.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir.file("args.txt")
+                                    + "'\nfor last; do :; done\ncp \"$last\" '" + dir.file("seen.nes")
+                                    + "'\necho 'mapper not supported' >&2\nexit " + std::to_string(code) + "\n");
         std::filesystem::permissions(dir.file("emu.sh"), std::filesystem::perms::owner_all);
         return dir.file("emu.sh");
     }
@@ -50,8 +50,8 @@ TEST_F(EmulatorTest, F5AsksForTheCommandOnceThenRunsItOnACopyOfTheBuffer)
     window->image().bytes()[0x30010 + 6] = 77; // an edit not saved yet
     const std::string emulator = standIn(0);
     services.onDialog = [&](QDialog &dialog) {
-        dialog.findChild<QComboBox *>(QStringLiteral("commandCombo"))->setEditText(
-            QString::fromStdString("'" + emulator + "' --fullscreen %f"));
+        dialog.findChild<QComboBox *>(QStringLiteral("commandCombo"))
+            ->setEditText(QString::fromStdString("'" + emulator + "' --fullscreen %f"));
         return QDialog::Accepted;
     };
     window->testInEmulatorAction()->trigger();
@@ -60,7 +60,8 @@ TEST_F(EmulatorTest, F5AsksForTheCommandOnceThenRunsItOnACopyOfTheBuffer)
     EXPECT_EQ(test::readFile(dir.file("seen.nes")), window->image().bytes()) << "the buffer, edit included";
     EXPECT_EQ(test::readFile(dir.file("rom.nes")), bytes) << "the ROM is not touched";
     const auto args = test::readFile(dir.file("args.txt"));
-    EXPECT_EQ(std::string(args.begin(), args.end()), "--fullscreen\n" + window->emulatorCopyPath().toStdString() + "\n");
+    EXPECT_EQ(std::string(args.begin(), args.end()),
+              "--fullscreen\n" + window->emulatorCopyPath().toStdString() + "\n");
     EXPECT_TRUE(services.messages.empty());
 
     // Set once: the next F5 asks nothing.

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "ui/app/qt_ui_services.h"
 #include "test_support.h"
+#include "ui/app/qt_ui_services.h"
 
 namespace talvek {
 namespace {
@@ -19,7 +19,8 @@ namespace {
 // when an earlier run of any Qt program left Qt's file dialog in its bare list.
 TEST(FileDialogTest, ShowsWholeSizesAndDatesAndSuggestsTheName)
 {
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).setValue(QStringLiteral("FileDialog/viewMode"), QStringLiteral("List"));
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .setValue(QStringLiteral("FileDialog/viewMode"), QStringLiteral("List"));
     test::TempDir dir;
     dir.write("game.ips", std::vector<std::uint8_t>(262160, 0));
     dir.write("another patch with a long name.ips", std::vector<std::uint8_t>(12, 0));
@@ -39,15 +40,17 @@ TEST(FileDialogTest, ShowsWholeSizesAndDatesAndSuggestsTheName)
             for (int row = 0; row < 2; ++row) {
                 const QModelIndex index = view->model()->index(row, column, view->rootIndex());
                 const QString shown = index.data().toString();
-                EXPECT_GE(view->columnWidth(column), view->fontMetrics().horizontalAdvance(shown)) << shown.toStdString();
+                EXPECT_GE(view->columnWidth(column), view->fontMetrics().horizontalAdvance(shown))
+                    << shown.toStdString();
             }
         }
         EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("game.ips"));
         inspected = true;
         dialog->reject();
     });
-    const auto chosen = services.chooseFileToSave(nullptr, QStringLiteral("Create patch"), QStringLiteral("IPS patches (*.ips)"),
-                                                  QString::fromStdString((dir.path() / "game.ips").string()));
+    const auto chosen =
+        services.chooseFileToSave(nullptr, QStringLiteral("Create patch"), QStringLiteral("IPS patches (*.ips)"),
+                                  QString::fromStdString((dir.path() / "game.ips").string()));
     EXPECT_TRUE(inspected);
     EXPECT_FALSE(chosen.has_value());
 }

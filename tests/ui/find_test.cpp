@@ -7,13 +7,13 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "ui/app/c_find_dlg.h"
-#include "ui/app/c_rom_editor_dlg.h"
-#include "ui/common/editor_context.h"
 #include "core/records/shop_record.h"
 #include "core/records/weapon_record.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
+#include "ui/app/c_find_dlg.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/common/editor_context.h"
 
 namespace talvek {
 namespace {
@@ -90,7 +90,8 @@ TEST_F(FindTest, TypingFiltersAndEnterOpensTheEditorAtTheRecordOrTextEntry)
     EXPECT_EQ(editors[1].rows["entryList"], 0);
 
     typeInto(find->searchEdit(), "house 3");
-    EXPECT_EQ(find->resultList()->findItems(QStringLiteral("Text Editor, Dialogue 2 3: "), Qt::MatchStartsWith).size(), 1);
+    EXPECT_EQ(find->resultList()->findItems(QStringLiteral("Text Editor, Dialogue 2 3: "), Qt::MatchStartsWith).size(),
+              1);
     typeInto(find->searchEdit(), "zzqq");
     EXPECT_EQ(find->resultList()->count(), 0);
 }
@@ -120,16 +121,11 @@ TEST_F(FindTest, EveryEditorOpensAtAGivenRecord)
         int row;
     };
     const std::vector<Case> cases{
-        {{EditorKind::Armor, 5}, "armorList", 5},
-        {{EditorKind::Character, 3}, "characterList", 3},
-        {{EditorKind::Monster, 9}, "monsterList", 9},
-        {{EditorKind::Spells, 12}, "spellList", 12},
-        {{EditorKind::Spells, 40, 0, true}, "aiList", 40},
-        {{EditorKind::Weapon, 63}, "weaponList", 63},
-        {{EditorKind::Shop, 27}, "shopList", 27},
-        {{EditorKind::Formation, 40}, "formationList", 40},
-        {{EditorKind::Text, 11, 4}, "entryList", 4},
-        {{EditorKind::Text, 11, 4}, "groupList", 11},
+        {{EditorKind::Armor, 5}, "armorList", 5},          {{EditorKind::Character, 3}, "characterList", 3},
+        {{EditorKind::Monster, 9}, "monsterList", 9},      {{EditorKind::Spells, 12}, "spellList", 12},
+        {{EditorKind::Spells, 40, 0, true}, "aiList", 40}, {{EditorKind::Weapon, 63}, "weaponList", 63},
+        {{EditorKind::Shop, 27}, "shopList", 27},          {{EditorKind::Formation, 40}, "formationList", 40},
+        {{EditorKind::Text, 11, 4}, "entryList", 4},       {{EditorKind::Text, 11, 4}, "groupList", 11},
         {{EditorKind::Armor, 99}, "armorList", 0}, // out of range: the first record
     };
     for (const Case &c : cases) {

@@ -1,9 +1,9 @@
 #include <QLabel>
 
+#include "core/text/taglines.h"
 #include "editor_fixture.h"
 #include "ui/editors/c_formation.h"
 #include "ui/graphics/color_swatches_view.h"
-#include "core/text/taglines.h"
 
 namespace talvek {
 namespace {

@@ -1,27 +1,24 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "core/graphics/png_encoder.h"
+#include "core/graphics/viewer_pictures.h"
 #include "editor_fixture.h"
+#include "ui/graphics/battle_palette_view.h"
 #include "ui/graphics/c_battle_palettes.h"
 #include "ui/graphics/c_font_dlg.h"
 #include "ui/graphics/c_graphic.h"
 #include "ui/graphics/c_nes_color.h"
 #include "ui/graphics/canvas_image.h"
 #include "ui/graphics/nes_color_picker_view.h"
-#include "ui/graphics/battle_palette_view.h"
-#include "core/graphics/png_encoder.h"
 #include "ui/graphics/tile_canvas_view.h"
-#include "core/graphics/viewer_pictures.h"
 
 namespace talvek {
 namespace {
 
 class GraphicsDialogsTest : public test::EditorFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(palette.loadFromFile(std::string(TALVEK_DATA_DIR) + "/NESPalette.pal"));
-    }
+    void SetUp() override { ASSERT_TRUE(palette.loadFromFile(std::string(TALVEK_DATA_DIR) + "/NESPalette.pal")); }
     // A left click at a point of the picker's own client coordinates.
     template <typename View>
     static void clickAt(View *view, int x, int y)

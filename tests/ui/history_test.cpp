@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/history/history_store.h"
+#include "editor_fixture.h"
 #include "ui/app/c_history_dlg.h"
 #include "ui/app/c_rom_editor_dlg.h"
 #include "ui/editors/c_armor.h"
-#include "core/history/history_store.h"
-#include "editor_fixture.h"
 
 namespace talvek {
 namespace {
@@ -141,7 +141,8 @@ TEST_F(HistoryTest, HistoryWindowListsShowsChangesAndRevertsAndSurvivesARestart)
     EXPECT_EQ(points->topLevelItem(2)->text(2),
               q("revert to before save 1: armor 1 \"Leather Helm\": defense 12 -> 4 (+1 more)"));
     EXPECT_TRUE(services.questions.back().text.starts_with("Revert game.nes to its content before save 1?"));
-    EXPECT_NE(services.questions.back().text.find("It also takes back the later saves:\n2  armor 2 "), std::string::npos)
+    EXPECT_NE(services.questions.back().text.find("It also takes back the later saves:\n2  armor 2 "),
+              std::string::npos)
         << services.questions.back().text;
 
     // The revert itself can be undone.

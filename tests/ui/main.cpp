@@ -14,10 +14,12 @@ int main(int argc, char **argv)
     // tests side by side.
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QDir::tempPath() + QStringLiteral("/talvek-test-settings-") + QString::number(QCoreApplication::applicationPid()));
+                       QDir::tempPath() + QStringLiteral("/talvek-test-settings-")
+                           + QString::number(QCoreApplication::applicationPid()));
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    QDir(QDir::tempPath() + QStringLiteral("/talvek-test-settings-") + QString::number(QCoreApplication::applicationPid()))
+    QDir(QDir::tempPath() + QStringLiteral("/talvek-test-settings-")
+         + QString::number(QCoreApplication::applicationPid()))
         .removeRecursively();
     return result;
 }

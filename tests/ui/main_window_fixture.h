@@ -2,8 +2,8 @@
 
 #include <QSettings>
 
-#include "ui/app/c_rom_editor_dlg.h"
 #include "editor_fixture.h"
+#include "ui/app/c_rom_editor_dlg.h"
 
 namespace talvek::test {
 

@@ -4,19 +4,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
-#include <QSettings>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <filesystem>
 
+#include "scripted_ui_services.h"
+#include "test_support.h"
 #include "ui/app/application_identity.h"
 #include "ui/app/c_about.h"
 #include "ui/app/c_rom_editor_dlg.h"
-#include "scripted_ui_services.h"
-#include "test_support.h"
 
 namespace talvek {
 namespace {
@@ -50,7 +50,8 @@ TEST_F(MainWindowTest, StartingWithoutDataFilesShowsFiveMessagesInOrderThenAsks)
 {
     CRomEditorDlg window(services, DataFileLocator({dir.path()}));
     EXPECT_FALSE(window.initialise()) << "cancelling the first Open ends the program";
-    ASSERT_EQ(services.events, (std::vector<std::string>{"message", "message", "message", "message", "message", "open"}));
+    ASSERT_EQ(services.events,
+              (std::vector<std::string>{"message", "message", "message", "message", "message", "open"}));
     const std::vector<std::string> expected = {
         "Could not load the standard table.\nSome of the text will not display.",
         "Could not load the standard DTE table.\nSome of the text will not display.",
@@ -68,7 +69,8 @@ TEST_F(MainWindowTest, TableLinesThatAreNotUtf8AreReportedWithFileAndLine)
 {
     for (const char *name : {"StandardDTETable.tbl", "Prototype.tbl", "PrototypeDTE.tbl", "NESPalette.pal"})
         std::filesystem::copy_file(std::filesystem::path(TALVEK_DATA_DIR) / name, dir.path() / name);
-    dir.writeText("StandardTable.tbl", "\xEF\xBB\xBF" "01=\\n\n8A=A\nC3=\xE9\n");
+    dir.writeText("StandardTable.tbl", "\xEF\xBB\xBF"
+                                       "01=\\n\n8A=A\nC3=\xE9\n");
     CRomEditorDlg window(services, DataFileLocator({dir.path()}));
     EXPECT_FALSE(window.initialise());
     ASSERT_EQ(services.messages.size(), 1u);
@@ -91,8 +93,11 @@ TEST_F(MainWindowTest, PictureFollowsTheSizeClass)
     const struct {
         std::size_t size;
         const char *shown;
-    } cases[] = {{0x40010, "pictureFf2Label"}, {0x80010, "pictureFf2Label"}, {0x1000000, "pictureGbaLabel"},
-                 {0x40011, "pictureUnknownLabel"}, {1000, "pictureUnknownLabel"}};
+    } cases[] = {{0x40010, "pictureFf2Label"},
+                 {0x80010, "pictureFf2Label"},
+                 {0x1000000, "pictureGbaLabel"},
+                 {0x40011, "pictureUnknownLabel"},
+                 {1000, "pictureUnknownLabel"}};
     for (const auto &c : cases) {
         auto window = startOn(std::vector<std::uint8_t>(c.size));
         for (const char *picture : {"pictureFf2Label", "pictureGbaLabel", "pictureUnknownLabel"})
@@ -178,7 +183,8 @@ TEST_F(MainWindowTest, CheckVersionNamesTheRelease)
     QTest::mouseClick(button(*window, "checkVersionButton"), Qt::LeftButton);
     QTest::mouseClick(button(*window, "checkVersionButton"), Qt::LeftButton);
     ASSERT_EQ(services.messages.size(), 2u) << "pressing again repeats the message";
-    EXPECT_EQ(services.messages[0].text, "This looks like the prototype cart. Everything is supported for this version.");
+    EXPECT_EQ(services.messages[0].text,
+              "This looks like the prototype cart. Everything is supported for this version.");
     EXPECT_EQ(services.messages[0].caption, "Talvek");
 
     auto ff1 = test::sampleBytes();
@@ -265,7 +271,9 @@ TEST_F(MainWindowTest, AboutPictureFollowsTheRomSize)
     const struct {
         std::int64_t size;
         const char *shown;
-    } cases[] = {{0x40010, "pictureFf2Label"}, {0x80010, "pictureFf2Label"}, {0x1000000, "pictureGbaLabel"},
+    } cases[] = {{0x40010, "pictureFf2Label"},
+                 {0x80010, "pictureFf2Label"},
+                 {0x1000000, "pictureGbaLabel"},
                  {1000, "pictureUnknownLabel"}};
     for (const auto &c : cases) {
         CAbout about(c.size);

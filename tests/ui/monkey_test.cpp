@@ -18,11 +18,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/app/c_rom_editor_dlg.h"
-#include "ui/graphics/color_swatches_view.h"
 #include "core/image/image_map.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/graphics/color_swatches_view.h"
 
 namespace talvek {
 namespace {
@@ -134,8 +134,9 @@ private:
         services_.saveAnswers.clear();
         if (services_.saveQuestions.size() == asked)
             return;
-        log(answer == UiServices::Answer::Yes ? "  answered Save" : answer == UiServices::Answer::No ? "  answered Discard"
-                                                                                                    : "  answered Cancel");
+        log(answer == UiServices::Answer::Yes  ? "  answered Save"
+            : answer == UiServices::Answer::No ? "  answered Discard"
+                                               : "  answered Cancel");
         if (answer != UiServices::Answer::Yes)
             return;
         const bool reported = services_.messages.size() > messages || (services_.questions.size() > questions && !yes);
@@ -148,9 +149,10 @@ private:
     // What a user might type into a number box: small and large numbers, signs, hex, letters, nothing.
     QString randomNumberText()
     {
-        static const char *const samples[] = {"0", "1", "7", "15", "99", "100", "101", "255", "256", "999", "4095",
-                                              "9999", "65535", "65536", "99999", "9999999", "10000000",
-                                              "4294967296", "-1", "-300", "", "abc", "0x1F", "12a", " 5"};
+        static const char *const samples[] = {"0",     "1",       "7",        "15",         "99",   "100",   "101",
+                                              "255",   "256",     "999",      "4095",       "9999", "65535", "65536",
+                                              "99999", "9999999", "10000000", "4294967296", "-1",   "-300",  "",
+                                              "abc",   "0x1F",    "12a",      " 5"};
         if (random_() % 3 == 0)
             return QString::number(random_() % 100000);
         return QString::fromLatin1(samples[random_() % std::size(samples)]);
@@ -175,8 +177,17 @@ private:
 
     void typeText(QDialog &dialog)
     {
-        static const char *const samples[] = {"Potion", "Hello\nworld", "{7F}{00}", "x", "", "The Echo Herb costs 530 gil.",
-                                              "ÄÖÜ", "{", "}", "{ZZ}", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+        static const char *const samples[] = {"Potion",
+                                              "Hello\nworld",
+                                              "{7F}{00}",
+                                              "x",
+                                              "",
+                                              "The Echo Herb costs 530 gil.",
+                                              "ÄÖÜ",
+                                              "{",
+                                              "}",
+                                              "{ZZ}",
+                                              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
         if (auto *box = any<QPlainTextEdit>(dialog); box && !box->isReadOnly()) {
             const QString text = QString::fromUtf8(samples[random_() % std::size(samples)]);
             log("text " + box->objectName().toStdString() + " \"" + text.toStdString() + "\"");
@@ -208,7 +219,8 @@ private:
         if (auto *squares = any<ColorSwatchesView>(dialog)) {
             const QPoint at(static_cast<int>(random_() % std::max(1, squares->width())),
                             static_cast<int>(random_() % std::max(1, squares->height())));
-            services_.colorAnswers.assign(4, random_() % 5 == 0 ? std::optional<int>() : std::optional<int>(random_() % 64));
+            services_.colorAnswers.assign(4, random_() % 5 == 0 ? std::optional<int>()
+                                                                : std::optional<int>(random_() % 64));
             log("square " + squares->objectName().toStdString() + " at " + std::to_string(at.x()) + ","
                 + std::to_string(at.y()));
             QTest::mouseClick(squares, Qt::LeftButton, {}, at);
@@ -245,8 +257,7 @@ private:
         saveButton->click();
         // A message, or a question answered No (a shared entry kept, a long text not written), may leave
         // the file behind the image.
-        const bool reported = services_.messages.size() > messages
-            || (services_.questions.size() > questions && !yes);
+        const bool reported = services_.messages.size() > messages || (services_.questions.size() > questions && !yes);
         const auto file = test::readFile(window_.image().path());
         check(file, reported);
         if (failed() || reported || file != window_.image().bytes())
@@ -255,7 +266,8 @@ private:
         // Saved: the file holds the buffer, and the next Save has nothing left to change (but with "Prefer
         // DTE" cleared, the Text editor's Save encodes the text on screen again, by design).
         unsynced_ = {current_};
-        if (auto *preferDte = dialog.findChild<QCheckBox *>(QStringLiteral("preferDteCheck")); preferDte && !preferDte->isChecked())
+        if (auto *preferDte = dialog.findChild<QCheckBox *>(QStringLiteral("preferDteCheck"));
+            preferDte && !preferDte->isChecked())
             return;
         log("save again");
         saveButton->click();
@@ -341,8 +353,8 @@ TEST(Monkey, EverySaveWritesOnlyWhereTheOpenEditorsMay)
     const unsigned firstSeed = seedSetting ? static_cast<unsigned>(std::strtoul(seedSetting, nullptr, 10)) : 1;
     const auto start = std::chrono::steady_clock::now();
     int sessions = 0;
-    for (unsigned seed = firstSeed; sessions == 0 || (!seedSetting && std::chrono::steady_clock::now() - start < budget);
-         ++seed, ++sessions) {
+    for (unsigned seed = firstSeed;
+         sessions == 0 || (!seedSetting && std::chrono::steady_clock::now() - start < budget); ++seed, ++sessions) {
         test::TempDir dir;
         test::ScriptedUiServices services;
         services.openAnswers.push_back(QString::fromStdString(dir.write("rom.nes", imageOfSession(seed))));

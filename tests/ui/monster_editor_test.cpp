@@ -116,7 +116,8 @@ TEST_F(MonsterEditorTest, ChangingAGilRowsAmountShowsThatAmount)
     auto *combo = find<QComboBox>(dialog, "drop1Combo");
     if (!find<QCheckBox>(dialog, "drop1GilCheck")->isChecked())
         QTest::mouseClick(find<QCheckBox>(dialog, "drop1GilCheck"), Qt::LeftButton);
-    const auto amountBytes = std::vector<std::uint8_t>(image.bytes().begin() + 0x179F0, image.bytes().begin() + 0x17A10);
+    const auto amountBytes =
+        std::vector<std::uint8_t>(image.bytes().begin() + 0x179F0, image.bytes().begin() + 0x17A10);
     choose(dialog, "drop1Combo", 7);
     EXPECT_EQ(text(dialog, "drop1GilEdit"), QString::number(word(0x179F0 + 14)));
     EXPECT_EQ(combo->currentIndex(), 7);

@@ -36,9 +36,13 @@ protected:
 TEST_F(NumberBoxWidthTest, LargestValuesShowWhole)
 {
     openSample();
-    expectWhole<CMonster>({{"hpEdit", "65535"}, {"mpEdit", "65535"}, {"strengthEdit", "255"}, {"drop1GilEdit", "65535"}});
-    expectWhole<CCharacter>({{"hpLeftEdit", "65535"}, {"mpRightEdit", "65535"}, {"gilEdit", "9999999"},
-                             {"strEdit", "255"}, {"spell16ExpEdit", "255"}});
+    expectWhole<CMonster>(
+        {{"hpEdit", "65535"}, {"mpEdit", "65535"}, {"strengthEdit", "255"}, {"drop1GilEdit", "65535"}});
+    expectWhole<CCharacter>({{"hpLeftEdit", "65535"},
+                             {"mpRightEdit", "65535"},
+                             {"gilEdit", "9999999"},
+                             {"strEdit", "255"},
+                             {"spell16ExpEdit", "255"}});
     expectWhole<CShop>({{"buy1Edit", "65535"}, {"sell4Edit", "65535"}});
 }
 

@@ -20,21 +20,45 @@ class NumberRangeTest : public test::EditorFixture {};
 template <typename Editor>
 void expectEveryNumberBoxHasARange(Editor &dialog, const char *name)
 {
-    for (QLineEdit *edit : dialog.template findChildren<QLineEdit *>())
-        if (qobject_cast<const QRegularExpressionValidator *>(edit->validator()) && !edit->isReadOnly())
-            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral(" to "))) << name << " " << edit->objectName().toStdString();
+    for (QLineEdit *edit : dialog.template findChildren<QLineEdit *>()) {
+        if (qobject_cast<const QRegularExpressionValidator *>(edit->validator()) && !edit->isReadOnly()) {
+            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral(" to ")))
+                << name << " " << edit->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(NumberRangeTest, EveryNumberBoxHasItsRangeAsATooltip)
 {
     openSample();
-    { CArmor d(context()); expectEveryNumberBoxHasARange(d, "Armor"); }
-    { CWeapon d(context()); expectEveryNumberBoxHasARange(d, "Weapon"); }
-    { CSpell d(context()); expectEveryNumberBoxHasARange(d, "Spell"); }
-    { CMonster d(context()); expectEveryNumberBoxHasARange(d, "Monster"); }
-    { CShop d(context()); expectEveryNumberBoxHasARange(d, "Shop"); }
-    { CFormation d(context()); expectEveryNumberBoxHasARange(d, "Formation"); }
-    { CCharacter d(context()); expectEveryNumberBoxHasARange(d, "Character"); }
+    {
+        CArmor d(context());
+        expectEveryNumberBoxHasARange(d, "Armor");
+    }
+    {
+        CWeapon d(context());
+        expectEveryNumberBoxHasARange(d, "Weapon");
+    }
+    {
+        CSpell d(context());
+        expectEveryNumberBoxHasARange(d, "Spell");
+    }
+    {
+        CMonster d(context());
+        expectEveryNumberBoxHasARange(d, "Monster");
+    }
+    {
+        CShop d(context());
+        expectEveryNumberBoxHasARange(d, "Shop");
+    }
+    {
+        CFormation d(context());
+        expectEveryNumberBoxHasARange(d, "Formation");
+    }
+    {
+        CCharacter d(context());
+        expectEveryNumberBoxHasARange(d, "Character");
+    }
 }
 
 TEST_F(NumberRangeTest, AClampedValueShowsWhenTheBoxLosesFocus)

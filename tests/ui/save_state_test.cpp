@@ -4,8 +4,8 @@
 #include <QMimeData>
 #include <QSettings>
 
-#include "ui/app/c_rom_editor_dlg.h"
 #include "main_window_fixture.h"
+#include "ui/app/c_rom_editor_dlg.h"
 #include "ui/editors/c_armor.h"
 #include "ui/editors/c_character.h"
 #include "ui/editors/c_formation.h"
@@ -15,9 +15,9 @@
 #include "ui/editors/c_weapon.h"
 #include "ui/text/c_text.h"
 
+#include "core/history/history_store.h"
 #include <QLabel>
 #include <QRegularExpression>
-#include "core/history/history_store.h"
 
 namespace talvek {
 namespace {
@@ -119,7 +119,9 @@ TEST_F(SaveStateTest, AnEditorsSaveNamesTheOtherChangedBytesAndClearsTheMainWind
         return int(QDialog::Rejected);
     };
     window->launchEditor(EditorKind::Armor);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Saved \\d\\d:\\d\\d:\\d\\d, with 2 other changed bytes$")).match(note).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Saved \\d\\d:\\d\\d:\\d\\d, with 2 other changed bytes$"))
+                    .match(note)
+                    .hasMatch())
         << note.toStdString();
     EXPECT_EQ(titleAfterSave, QStringLiteral("Talvek"));
     EXPECT_EQ(test::readFile(rom), window->image().bytes());
@@ -184,8 +186,8 @@ TEST_F(SaveStateTest, CreatePatchOffersANameBesideTheRomAndAddsTheExtension)
     const auto rom = dir.write("game.nes", test::sampleBytes());
     auto window = startOn(rom);
     window->image().bytes()[0x30010] = 42;
-    for (const auto &[action, extension] : {std::pair{window->createPatchAction(), ".ips"},
-                                            std::pair{window->createBpsPatchAction(), ".bps"}}) {
+    for (const auto &[action, extension] :
+         {std::pair{window->createPatchAction(), ".ips"}, std::pair{window->createBpsPatchAction(), ".bps"}}) {
         services.suggestedPaths.clear();
         services.fileAnswers = {QString::fromStdString(dir.file("mine"))};
         action->trigger();
@@ -216,7 +218,9 @@ TEST_F(SaveStateTest, EverySaveSaysWhatItDidAndOneThatChangesNothingWritesNothin
         << note->text().toStdString();
 
     // Every editor has the note beside its Save button, there from the start.
-    const auto hasNote = [](QDialog &editor) { return editor.findChild<QLabel *>(QStringLiteral("saveNoteLabel")) != nullptr; };
+    const auto hasNote = [](QDialog &editor) {
+        return editor.findChild<QLabel *>(QStringLiteral("saveNoteLabel")) != nullptr;
+    };
     CCharacter character(context());
     CFormation formation(context());
     CMonster monster(context());
@@ -224,7 +228,8 @@ TEST_F(SaveStateTest, EverySaveSaysWhatItDidAndOneThatChangesNothingWritesNothin
     CSpell spell(context());
     CWeapon weapon(context());
     CText text(context());
-    for (QDialog *editor : std::initializer_list<QDialog *>{&character, &formation, &monster, &shop, &spell, &weapon, &text})
+    for (QDialog *editor :
+         std::initializer_list<QDialog *>{&character, &formation, &monster, &shop, &spell, &weapon, &text})
         EXPECT_TRUE(hasNote(*editor)) << editor->objectName().toStdString();
 }
 

@@ -1,11 +1,11 @@
 #include <QAbstractItemView>
 #include <QLabel>
 
+#include "core/records/monster_record.h"
 #include "editor_fixture.h"
 #include "ui/editors/c_formation.h"
 #include "ui/editors/c_monster.h"
 #include "ui/editors/c_shop.h"
-#include "core/records/monster_record.h"
 
 // A value many records share says how many share it, counted on the choices on screen, and every
 // "Index N" entry shows the value behind it.
@@ -47,7 +47,8 @@ TEST_F(SharedValuesTest, ShopPricesCountTheSlotsThatShareThem)
     choose(dialog, "price1Combo", otherPrice);
     choose(dialog, "item1Combo", otherItem);
     choose(dialog, "price1Combo", otherPrice); // a new item starts at the first price
-    EXPECT_EQ(label(dialog, "buy1UsageLabel"), usedBy(shopSlotsWith(1, static_cast<std::uint8_t>(0xC0 + otherPrice)) + 1));
+    EXPECT_EQ(label(dialog, "buy1UsageLabel"),
+              usedBy(shopSlotsWith(1, static_cast<std::uint8_t>(0xC0 + otherPrice)) + 1));
     EXPECT_EQ(label(dialog, "sell1UsageLabel"), usedBy(shopSlotsWith(0, static_cast<std::uint8_t>(otherItem)) + 1));
 
     choose(dialog, "item1Combo", 0);
@@ -106,7 +107,8 @@ TEST_F(SharedValuesTest, IndexEntriesShowTheirValues)
     CFormation formations(context());
     auto *enemy = find<QComboBox>(formations, "enemy1Combo");
     const QString firstMonster = enemy->itemText(image.bytes()[0x2CAB0] == 0xFF ? 0 : image.bytes()[0x2CAB0] + 1);
-    EXPECT_TRUE(tipOf(formations, "monsterSetCombo", 0).startsWith(QStringLiteral("Index 0: ") + firstMonster + QStringLiteral(",")));
+    EXPECT_TRUE(tipOf(formations, "monsterSetCombo", 0)
+                    .startsWith(QStringLiteral("Index 0: ") + firstMonster + QStringLiteral(",")));
     const std::uint8_t count = image.bytes()[0x2CBB0];
     EXPECT_TRUE(tipOf(formations, "quantitySetCombo", 0)
                     .startsWith(QStringLiteral("Index 0: %1-%2,").arg(count & 0x0F).arg(count >> 4)));
@@ -138,7 +140,8 @@ TEST_F(SharedValuesTest, ASaveOfASharedEntryNamesTheOtherRecordsAndAsks)
     click(dialog, "saveButton");
     ASSERT_EQ(services.questions.size(), 1u);
     const std::string question = services.questions[0].text;
-    EXPECT_EQ(question.rfind("Buy price entry " + std::to_string(price - 0xC0) + " is also used by Shop ", 0), 0u) << question;
+    EXPECT_EQ(question.rfind("Buy price entry " + std::to_string(price - 0xC0) + " is also used by Shop ", 0), 0u)
+        << question;
     EXPECT_TRUE(question.ends_with("Change it for all of them?")) << question;
     EXPECT_EQ(savedFile(), test::sampleBytes());
     EXPECT_EQ(image.bytes(), test::sampleBytes());
@@ -179,12 +182,16 @@ TEST_F(SharedValuesTest, IndexDropDownsShowValueAndUseAndMarkUnusedEntries)
 {
     auto bytes = test::sampleBytes();
     for (int m = 0; m < 128; ++m)
-        if (bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 1)] == 31 || bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 2)] == 31)
-            bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 1)] = bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 2)] = 0;
+        if (bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 1)] == 31
+            || bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 2)] == 31)
+            bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 1)] =
+                bytes[static_cast<std::size_t>(0x307D3 + 10 * m + 2)] = 0;
     openBytes(bytes);
     CMonster dialog(context());
     auto *hp = find<QComboBox>(dialog, "hpIndexCombo");
-    const auto described = [hp](int entry) { return hp->view()->model()->index(entry, 0).data(Qt::UserRole + 17).toString(); };
+    const auto described = [hp](int entry) {
+        return hp->view()->model()->index(entry, 0).data(Qt::UserRole + 17).toString();
+    };
     const int users = monster::usersOf(image, monster::Table::HpMp, 0);
     EXPECT_EQ(described(0), QStringLiteral("Index 0  (%1, used by %2)").arg(word(0x30CD3)).arg(users));
     EXPECT_EQ(described(31), QStringLiteral("Index 31  (%1, Unused)").arg(word(0x30CD3 + 62)));

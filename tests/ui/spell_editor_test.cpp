@@ -137,7 +137,6 @@ TEST_F(SpellEditorTest, AiRecordsLevelsAndRowText)
     click(dialog, "saveButton");
     EXPECT_EQ(image.bytes()[aiAt(2)], 4);
     EXPECT_EQ(image.bytes()[aiAt(2) + 1], 1);
-
 }
 
 TEST_F(SpellEditorTest, AnAiRecordNamingNoSpellIsListedAndKept)

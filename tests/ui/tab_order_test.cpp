@@ -1,7 +1,8 @@
+#include "core/graphics/viewer_pictures.h"
+#include "main_window_fixture.h"
 #include "ui/app/c_about.h"
 #include "ui/app/c_emulator_dlg.h"
 #include "ui/app/c_find_dlg.h"
-#include "ui/graphics/c_tile_browser.h"
 #include "ui/app/c_history_dlg.h"
 #include "ui/editors/c_armor.h"
 #include "ui/editors/c_character.h"
@@ -14,8 +15,7 @@
 #include "ui/graphics/c_font_dlg.h"
 #include "ui/graphics/c_graphic.h"
 #include "ui/graphics/c_nes_color.h"
-#include "core/graphics/viewer_pictures.h"
-#include "main_window_fixture.h"
+#include "ui/graphics/c_tile_browser.h"
 #include "ui/text/c_text.h"
 
 #include <QPlainTextEdit>
@@ -81,8 +81,8 @@ TEST_F(TabOrderTest, TabReadsTheCharacterAndTextEditorsAsTheEyeDoes)
 
     CText text(context());
     EXPECT_EQ(tabOrder(text, "groupList"),
-              (std::vector<std::string>{"groupList", "entryList", "nameEdit", "valueEdit", "fingerEdit", "preferDteCheck",
-                                        "helpButton", "saveButton", "exitButton"}));
+              (std::vector<std::string>{"groupList", "entryList", "nameEdit", "valueEdit", "fingerEdit",
+                                        "preferDteCheck", "helpButton", "saveButton", "exitButton"}));
     find<QListWidget>(text, "groupList")->setCurrentRow(11); // dialogue: the box takes the name's place
     EXPECT_EQ(tabOrder(text, "groupList"),
               (std::vector<std::string>{"groupList", "entryList", "dialogueEdit", "valueEdit", "fingerEdit",
@@ -95,21 +95,21 @@ TEST_F(TabOrderTest, TabReadsTheCharacterAndTextEditorsAsTheEyeDoes)
 TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
 {
     openSample();
-    const Names elements{"dimensionCheck", "fireCheck", "mindCheck", "lightningCheck",
+    const Names elements{"dimensionCheck",  "fireCheck",   "mindCheck", "lightningCheck",
                          "instaDeathCheck", "poisonCheck", "bodyCheck", "iceCheck"};
     const Names closing{"whereUsedList", "saveButton", "exitButton"};
     CArmor armor(context());
     EXPECT_EQ(tabOrder(armor), joined({{"armorList", "defenseEdit", "evadePenaltyEdit", "intSoulPenaltyEdit",
                                         "magicDefenseEdit", "statBoostCombo"},
-                                       elements, closing}));
+                                       elements,
+                                       closing}));
     CWeapon weapon(context());
-    EXPECT_EQ(tabOrder(weapon),
-              joined({{"weaponList", "typeCombo", "accuracyEdit", "attackPowerEdit", "evadeEdit", "intSoulPenaltyEdit",
-                       "castSpellCombo"},
-                      elements,
-                      {"airCheck", "waterCheck", "earthCheck", "giantCheck", "magicCheck", "dragonCheck", "wereCheck",
-                       "undeadCheck", "addedEffectList"},
-                      closing}));
+    EXPECT_EQ(tabOrder(weapon), joined({{"weaponList", "typeCombo", "accuracyEdit", "attackPowerEdit", "evadeEdit",
+                                         "intSoulPenaltyEdit", "castSpellCombo"},
+                                        elements,
+                                        {"airCheck", "waterCheck", "earthCheck", "giantCheck", "magicCheck",
+                                         "dragonCheck", "wereCheck", "undeadCheck", "addedEffectList"},
+                                        closing}));
     CSpell spell(context());
     EXPECT_EQ(tabOrder(spell), joined({{"spellList", "spellTypeList", "accuracyModifierEdit", "powerEdit",
                                         "animationEdit", "changePaletteButton"},
@@ -129,7 +129,8 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
 
     CMonster monster(context());
     Names statistics;
-    for (const char *field : {"hp", "mp", "hits", "blocks", "magDef", "accuracy", "evade", "magEva", "strength", "defense", "morale"})
+    for (const char *field :
+         {"hp", "mp", "hits", "blocks", "magDef", "accuracy", "evade", "magEva", "strength", "defense", "morale"})
         statistics.insert(statistics.end(), {std::string(field) + "IndexCombo", std::string(field) + "Edit"});
     Names drops{"spoilsSetCombo"};
     for (int n = 1; n <= 8; ++n) {
@@ -138,21 +139,30 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
         if (find<QCheckBox>(monster, (row + "GilCheck").c_str())->isChecked())
             drops.push_back(row + "GilEdit");
     }
-    EXPECT_EQ(tabOrder(monster),
-              joined({{"monsterList", "aiScriptCombo"}, numbered("attack", 8, "Combo"), statistics,
-                      {"addedEffectIndexCombo", "addedEffectList", "raceIndexCombo"}, numbered("race", 8, "Check"),
-                      {"resistIndexCombo"}, numbered("resist", 8, "Check"), {"absorbIndexCombo"},
-                      numbered("absorb", 8, "Check"), drops, {"weaknessIndexCombo"}, numbered("weakness", 8, "Check"),
-                      closing}));
+    EXPECT_EQ(tabOrder(monster), joined({{"monsterList", "aiScriptCombo"},
+                                         numbered("attack", 8, "Combo"),
+                                         statistics,
+                                         {"addedEffectIndexCombo", "addedEffectList", "raceIndexCombo"},
+                                         numbered("race", 8, "Check"),
+                                         {"resistIndexCombo"},
+                                         numbered("resist", 8, "Check"),
+                                         {"absorbIndexCombo"},
+                                         numbered("absorb", 8, "Check"),
+                                         drops,
+                                         {"weaknessIndexCombo"},
+                                         numbered("weakness", 8, "Check"),
+                                         closing}));
 
     CFormation formation(context());
     Names enemies;
     for (int n = 1; n <= 4; ++n) {
         const std::string k = std::to_string(n);
-        enemies.insert(enemies.end(), {"enemy" + k + "Combo", "min" + k + "Edit", "max" + k + "Edit", "palette2Enemy" + k + "Check"});
+        enemies.insert(enemies.end(),
+                       {"enemy" + k + "Combo", "min" + k + "Edit", "max" + k + "Edit", "palette2Enemy" + k + "Check"});
     }
     EXPECT_EQ(tabOrder(formation),
-              joined({{"formationList", "monsterSetCombo", "quantitySetCombo", "formation2Check", "extraEdit"}, enemies,
+              joined({{"formationList", "monsterSetCombo", "quantitySetCombo", "formation2Check", "extraEdit"},
+                      enemies,
                       {"changePalette1Button", "changePalette2Button", "saveButton", "exitButton"}}));
 
     auto window = startOn(image.path());
@@ -172,7 +182,8 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
     CFontDlg font(context());
     EXPECT_EQ(tabOrder(font), (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
     CGraphic graphic(context(), characterSpriteBlock(image), 0);
-    EXPECT_EQ(tabOrder(graphic), (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
+    EXPECT_EQ(tabOrder(graphic),
+              (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
     CNESColor colors(palette, 0x21);
     EXPECT_EQ(tabOrder(colors), (Names{"okButton"}));
     CBattlePalettes palettes(image, palette, 0x2A);

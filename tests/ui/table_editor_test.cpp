@@ -6,13 +6,13 @@
 #include <QTableWidget>
 
 #include "core/image/record_catalog.h"
-#include "ui/editors/c_table_editor.h"
+#include "core/platform/utf8_path.h"
 #include "core/records/weapon_record.h"
 #include "core/search/cross_references.h"
-#include "main_window_fixture.h"
-#include "core/platform/utf8_path.h"
 #include "core/tables/generic_table.h"
 #include "core/text/text_codec.h"
+#include "main_window_fixture.h"
+#include "ui/editors/c_table_editor.h"
 
 namespace talvek {
 namespace {
@@ -26,7 +26,8 @@ protected:
     {
         MainWindowFixture::SetUp();
         openSample();
-        const auto loaded = tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+        const auto loaded =
+            tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
         ASSERT_TRUE(loaded.errors.empty());
         shipped = loaded.set;
     }
@@ -44,7 +45,10 @@ protected:
     {
         grid->item(row, column)->setText(text); // as a cell editor commits its text
     }
-    [[nodiscard]] std::uint8_t fileByte(std::int64_t offset) const { return savedFile()[static_cast<std::size_t>(offset)]; }
+    [[nodiscard]] std::uint8_t fileByte(std::int64_t offset) const
+    {
+        return savedFile()[static_cast<std::size_t>(offset)];
+    }
 
     std::shared_ptr<const TableSet> shipped;
 };
@@ -142,8 +146,9 @@ TEST_F(TableEditorTest, TreasureCellsTakeNamesInAnyCaseAndShowGilChests)
     grid->setCurrentCell(5, 0);
     grid->editItem(grid->item(5, 0));
     auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (cellEditor) // the editor exists only while the grid is shown; without a display it may not get focus
+    if (cellEditor) { // the editor exists only while the grid is shown; without a display it may not get focus
         EXPECT_NE(cellEditor->completer(), nullptr);
+    }
 
     const QString chest200 = grid->item(200, 0)->text();
     EXPECT_TRUE(chest200.endsWith(QStringLiteral(" gil (buy price entry 8)"))) << chest200.toStdString();
@@ -156,7 +161,8 @@ TEST_F(TableEditorTest, SavingEveryRecordUntouchedChangesNothing)
 {
     for (const unsigned seed : {0u, 3u}) {
         session.useDefinitions(shipped); // the random image fills the tables' bytes too
-        openBytes(seed == 0 ? test::sampleBytes() : test::randomisedSample(SampleKind::Standard, seed, session.catalog()));
+        openBytes(seed == 0 ? test::sampleBytes()
+                            : test::randomisedSample(SampleKind::Standard, seed, session.catalog()));
         const auto before = savedFile();
         CTableEditor editor(context(), shipped);
         auto *tableList = find<QListWidget>(editor, "tableList");
@@ -186,7 +192,8 @@ TEST_F(TableEditorTest, ListsBitsAndPointersBuildTheirControls)
           {"name": "status", "label": "Status", "at": 1, "flags": "ailments"},
           {"name": "fixed", "label": "Fixed", "at": 2, "readonly": true},
           {"name": "title", "label": "Title", "at": 3, "type": "u16", "pointer": {"bank": "0x20010"}, "text": true},
-          {"name": "level", "label": "Level", "at": 5, "shown": 1}]}]})", "own.json"),
+          {"name": "level", "label": "Level", "at": 5, "shown": 1}]}]})",
+                                         "own.json"),
              reservedForHandWrittenKinds());
     image.bytes()[0x100] = 1;
     image.bytes()[0x101] = 0x05;
@@ -217,11 +224,13 @@ TEST_F(TableEditorTest, ListsBitsAndPointersBuildTheirControls)
 
 TEST_F(TableEditorTest, TheMainWindowLoadsDefinitionsAndNamesAFileItCannotUse)
 {
-    dir.writeText("rom.nes.tables.json", R"({"format": "talvek-tables/1", "tables": [{"key": "treasures", "title": "Mine",
+    dir.writeText("rom.nes.tables.json",
+                  R"({"format": "talvek-tables/1", "tables": [{"key": "treasures", "title": "Mine",
         "offset": "0x100", "count": 1, "stride": 1, "fields": [{"name": "f", "at": 0}]}]})");
     auto window = startOn(image.path());
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_NE(services.messages[0].text.find("rom.nes.tables.json: table \"treasures\": replaces the table of "), std::string::npos)
+    EXPECT_NE(services.messages[0].text.find("rom.nes.tables.json: table \"treasures\": replaces the table of "),
+              std::string::npos)
         << services.messages[0].text;
     ASSERT_TRUE(window->tableEditorAction()->isEnabled());
     EXPECT_EQ(window->session().definitions().table("treasures")->title, "Treasure chests");
@@ -256,7 +265,8 @@ TEST_F(TableEditorTest, AWhereUsedRowOfAChestOpensTheTableEditorThere)
     window->launchEditor(EditorKind::Weapon, EditorTarget{EditorKind::Weapon, 1});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "tableEditor");
-    const auto chests = CrossReferences::build(image, table, window->session().definitions()).usesOfItem(weapon::itemIdOf(1));
+    const auto chests =
+        CrossReferences::build(image, table, window->session().definitions()).usesOfItem(weapon::itemIdOf(1));
     const auto chest = std::find_if(chests.begin(), chests.end(), [](const Place &p) { return p.kind == "treasures"; });
     ASSERT_NE(chest, chests.end());
     EXPECT_EQ(chestRow, chest->index);

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "core/text/text_codec.h"
 #include "editor_fixture.h"
 #include "ui/text/c_text.h"
-#include "core/text/text_codec.h"
 
 namespace talvek {
 namespace {
@@ -98,7 +98,8 @@ TEST_F(TextEditorTest, PrototypePrologue)
     CText dialog(context());
     selectGroup(dialog, kPrologueGroup);
     EXPECT_EQ(text(dialog, "locationEdit"), QStringLiteral("2BBAA"));
-    EXPECT_EQ(dialogue(dialog)->toPlainText(), QStringLiteral("A test prologue\n\nfor the prototype,\n\nwith double spacing."));
+    EXPECT_EQ(dialogue(dialog)->toPlainText(),
+              QStringLiteral("A test prologue\n\nfor the prototype,\n\nwith double spacing."));
 }
 
 TEST_F(TextEditorTest, UnchangedDialogueSavesByteIdenticalWithItsFingerParameter)
@@ -369,7 +370,8 @@ TEST_F(TextEditorTest, HelpAndFailedSave)
     std::filesystem::permissions(image.path(), std::filesystem::perms::owner_read);
     type(dialog, "nameEdit", QStringLiteral("Pot"));
     click(dialog, "saveButton");
-    EXPECT_EQ(services.messages.back().text, "Unable to save to ROM.\n\nThe file is read-only.") << "the system's reason follows";
+    EXPECT_EQ(services.messages.back().text, "Unable to save to ROM.\n\nThe file is read-only.")
+        << "the system's reason follows";
     EXPECT_EQ(decodeName(image, 1, table), "Pot") << "the buffer keeps the text";
     EXPECT_EQ(savedFile(), test::sampleBytes());
 }

@@ -3,9 +3,9 @@
 #include <QSpinBox>
 #include <QWheelEvent>
 
+#include "main_window_fixture.h"
 #include "ui/graphics/c_tile_browser.h"
 #include "ui/graphics/tile_browser_view.h"
-#include "main_window_fixture.h"
 
 namespace talvek {
 namespace {
@@ -66,8 +66,9 @@ TEST_F(TileBrowserTest, OffsetColumnsAndPaletteControlsDecideWhatIsShown)
     const TileColors battle = battleTileColors(window->image(), window->editorContext().palette, 5);
     shown = picture(*browser);
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(shown.color(c), qRgb(battle[static_cast<std::size_t>(c)].red, battle[static_cast<std::size_t>(c)].green,
-                                       battle[static_cast<std::size_t>(c)].blue));
+        EXPECT_EQ(shown.color(c),
+                  qRgb(battle[static_cast<std::size_t>(c)].red, battle[static_cast<std::size_t>(c)].green,
+                       battle[static_cast<std::size_t>(c)].blue));
 
     // An offset past the end is held at the last byte; no tile fits there, so nothing can be exported.
     typeOffset(*browser, QStringLiteral("FFFFFFF"));
@@ -81,7 +82,7 @@ TEST_F(TileBrowserTest, KeysWheelAndMouseScrollAndName)
     auto window = startOn(image.path());
     CTileBrowser *browser = open(*window);
     find<QSpinBox>(*browser, "columnsSpin")->setValue(4); // 64 bytes a row
-    typeOffset(*browser, QStringLiteral("108")); // not on a row: scrolling keeps the 8
+    typeOffset(*browser, QStringLiteral("108"));          // not on a row: scrolling keeps the 8
     TileBrowserView *view = browser->view();
     const int rows = view->visibleRows();
     ASSERT_GT(rows, 2);

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "editor_fixture.h"
 #include "core/image/record_catalog.h"
+#include "core/platform/utf8_path.h"
+#include "core/tables/generic_table.h"
+#include "editor_fixture.h"
 #include "ui/editors/c_armor.h"
 #include "ui/editors/c_character.h"
 #include "ui/editors/c_formation.h"
@@ -15,8 +17,6 @@
 #include "ui/editors/c_spell.h"
 #include "ui/editors/c_table_editor.h"
 #include "ui/editors/c_weapon.h"
-#include "core/platform/utf8_path.h"
-#include "core/tables/generic_table.h"
 #include "ui/text/c_text.h"
 
 namespace talvek {
@@ -42,7 +42,10 @@ protected:
         list->scrollToItem(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
-    static int rowOf(QDialog &dialog, const char *listName) { return find<QListWidget>(dialog, listName)->currentRow(); }
+    static int rowOf(QDialog &dialog, const char *listName)
+    {
+        return find<QListWidget>(dialog, listName)->currentRow();
+    }
 };
 
 template <typename Editor>
@@ -75,7 +78,9 @@ TEST_F(UnsavedChangesTest, EveryEditorAsksBeforeTypedValuesAreDropped)
         auto *list = find<QListWidget>(*dialog, c.list);
         auto *naming = find<QListWidget>(*dialog, c.namingList ? c.namingList : c.list);
         // A value in every field's range that differs from the one shown.
-        const auto other = [&] { return text(*dialog, c.edit) == QStringLiteral("2") ? QStringLiteral("3") : QStringLiteral("2"); };
+        const auto other = [&] {
+            return text(*dialog, c.edit) == QStringLiteral("2") ? QStringLiteral("3") : QStringLiteral("2");
+        };
 
         // Nothing typed: another record is shown without a question.
         clickRow(*dialog, c.list, 1);
@@ -93,7 +98,8 @@ TEST_F(UnsavedChangesTest, EveryEditorAsksBeforeTypedValuesAreDropped)
         click(*dialog, "exitButton");
         dialog->close();
         ASSERT_EQ(services.saveQuestions.size(), 5u);
-        EXPECT_EQ(services.saveQuestions[0], "Save changes to " + naming->currentItem()->text().trimmed().toStdString() + "?");
+        EXPECT_EQ(services.saveQuestions[0],
+                  "Save changes to " + naming->currentItem()->text().trimmed().toStdString() + "?");
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(rowOf(*dialog, c.list), 0);
         EXPECT_EQ(text(*dialog, c.edit), typed);
@@ -146,7 +152,8 @@ TEST_F(UnsavedChangesTest, ASaveThatFailsKeepsTheValuesInTheImage)
 TEST_F(UnsavedChangesTest, TheTableEditorAsksForRecordsTablesAndGridCells)
 {
     openSample();
-    const auto loaded = tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+    const auto loaded =
+        tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
     CTableEditor editor(context(), loaded.set);
     editor.show();
     auto *tables = find<QListWidget>(editor, "tableList");

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "editor_fixture.h"
+#include "image_normalisations.h"
 #include "ui/editors/c_armor.h"
 #include "ui/editors/c_character.h"
 #include "ui/editors/c_formation.h"
@@ -13,7 +14,6 @@
 #include "ui/editors/c_shop.h"
 #include "ui/editors/c_spell.h"
 #include "ui/editors/c_weapon.h"
-#include "image_normalisations.h"
 #include "ui/text/c_text.h"
 
 namespace talvek {

@@ -150,7 +150,8 @@ TEST_F(WeaponEditorTest, PalettePositionsAndChangePalette)
     EXPECT_TRUE(services.colorAnswers.size() == 1u) << "no picker for positions below 10";
 
     selectRow(dialog, "weaponList", 10);
-    EXPECT_EQ(find<QLabel>(dialog, "paletteValueLabel")->text(), QString::number(image.bytes()[0x2CD8E + 10], 16).toUpper());
+    EXPECT_EQ(find<QLabel>(dialog, "paletteValueLabel")->text(),
+              QString::number(image.bytes()[0x2CD8E + 10], 16).toUpper());
     EXPECT_TRUE(find<QPushButton>(dialog, "changePaletteButton")->isEnabled());
     services.paletteAnswers = {0x2A};
     click(dialog, "changePaletteButton");

@@ -4,12 +4,12 @@
 #include <QMimeData>
 #include <QSettings>
 
-#include "ui/app/c_rom_editor_dlg.h"
-#include "main_window_fixture.h"
-#include "ui/editors/c_armor.h"
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
 #include "core/rom/checksum.h"
+#include "main_window_fixture.h"
+#include "ui/app/c_rom_editor_dlg.h"
+#include "ui/editors/c_armor.h"
 
 #include <QLabel>
 #include <cstdio>
@@ -84,8 +84,8 @@ TEST_F(WorkflowTest, BpsPatchesAreMadeAndAppliedAndTheirSourceIsChecked)
     other->applyPatchAction()->trigger();
     EXPECT_EQ(other->image().bytes(), before);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "whose CRC32 is %08x; this ROM's CRC32 is %08x", crc32Of(test::sampleBytes()),
-                  crc32Of(before));
+    std::snprintf(expected, sizeof expected, "whose CRC32 is %08x; this ROM's CRC32 is %08x",
+                  crc32Of(test::sampleBytes()), crc32Of(before));
     EXPECT_NE(services.messages.back().text.find(expected), std::string::npos) << services.messages.back().text;
 }
 
@@ -99,7 +99,8 @@ TEST_F(WorkflowTest, TheFilesChecksumsStandBesideItsPath)
     std::snprintf(whole, sizeof whole, "%08x", crc32Of(bytes));
     std::snprintf(headerless, sizeof headerless, "%08x", crc32WithoutHeader(bytes));
     EXPECT_EQ(label->text().toStdString(), std::string("CRC32 ") + whole);
-    EXPECT_NE(label->toolTip().toStdString().find(std::string("without the 16-byte header: ") + headerless), std::string::npos);
+    EXPECT_NE(label->toolTip().toStdString().find(std::string("without the 16-byte header: ") + headerless),
+              std::string::npos);
 
     // A Save changes the file, and the label with it; a change only in memory does not.
     window->image().bytes()[0x30016] = 99;

@@ -46,7 +46,8 @@ std::vector<std::uint8_t> packIndices(const IndexedPicture &picture, int bitDept
         for (int x = 0; x < picture.width; ++x) {
             const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bitDepth);
             const std::uint8_t index =
-                picture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)];
+                picture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width)
+                                + static_cast<std::size_t>(x)];
             rows[static_cast<std::size_t>(y) * rowBytes + bit / 8] |=
                 static_cast<std::uint8_t>(index << (8 - bitDepth - static_cast<int>(bit % 8)));
         }
@@ -89,8 +90,13 @@ std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture &picture)
     const int bitDepth = picture.palette.size() <= 4 ? 2 : 8;
     check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1), "cannot write the picture");
     check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9), "cannot write the picture");
-    spng_ihdr ihdr{static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height),
-                   static_cast<std::uint8_t>(bitDepth), SPNG_COLOR_TYPE_INDEXED, 0, 0, SPNG_INTERLACE_NONE};
+    spng_ihdr ihdr{static_cast<std::uint32_t>(picture.width),
+                   static_cast<std::uint32_t>(picture.height),
+                   static_cast<std::uint8_t>(bitDepth),
+                   SPNG_COLOR_TYPE_INDEXED,
+                   0,
+                   0,
+                   SPNG_INTERLACE_NONE};
     check(spng_set_ihdr(ctx.get(), &ihdr), "cannot write the picture");
     spng_plte plte{};
     plte.n_entries = static_cast<std::uint32_t>(picture.palette.size());

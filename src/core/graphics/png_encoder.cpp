@@ -1,8 +1,8 @@
 #include "core/graphics/png_encoder.h"
 
 #include "core/graphics/png_codec.h"
-#include "core/rom/nes_palette.h"
 #include "core/graphics/tile_canvas.h"
+#include "core/rom/nes_palette.h"
 
 namespace talvek {
 

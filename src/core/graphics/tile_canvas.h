@@ -13,7 +13,9 @@ class RomImage;
 // (x, y), counted from the top-left, is pixels[(height - 1 - y) * width + x]. Slots 0 to 3 of its colour
 // table are NES colour bytes.
 struct TileCanvas {
-    TileCanvas(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width * height)) {}
+    TileCanvas(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width * height))
+    {
+    }
 
     [[nodiscard]] std::uint8_t pixel(int x, int y) const
     {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "core/graphics/battle_palettes.h"
-#include "core/rom/rom_image.h"
 #include "core/graphics/tile_canvas.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 namespace {
@@ -90,7 +90,8 @@ std::string describePixel(int x, int y, const RgbColor &color)
 
 TileColors greyTileColors()
 {
-    return {RgbColor{0x00, 0x00, 0x00}, RgbColor{0x55, 0x55, 0x55}, RgbColor{0xAA, 0xAA, 0xAA}, RgbColor{0xFF, 0xFF, 0xFF}};
+    return {RgbColor{0x00, 0x00, 0x00}, RgbColor{0x55, 0x55, 0x55}, RgbColor{0xAA, 0xAA, 0xAA},
+            RgbColor{0xFF, 0xFF, 0xFF}};
 }
 
 TileColors battleTileColors(const RomImage &image, const NesPalette &palette, int paletteNumber)
@@ -101,7 +102,8 @@ TileColors battleTileColors(const RomImage &image, const NesPalette &palette, in
 
 TileColors nesTileColors(const NesPalette &palette, const std::array<std::uint8_t, 4> &colorBytes)
 {
-    return {palette.rgb(colorBytes[0]), palette.rgb(colorBytes[1]), palette.rgb(colorBytes[2]), palette.rgb(colorBytes[3])};
+    return {palette.rgb(colorBytes[0]), palette.rgb(colorBytes[1]), palette.rgb(colorBytes[2]),
+            palette.rgb(colorBytes[3])};
 }
 
 IndexedPicture tilesToPicture(const RomImage &image, const TileRun &run, const TileColors &colors)
@@ -154,8 +156,8 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
     if (request.columns) {
         const int rows = static_cast<int>((count + *request.columns - 1) / *request.columns);
         if (tilesWide != *request.columns || png.height != 8 * rows)
-            throw TileImportError("the picture is " + size + "; these tiles need " + std::to_string(8 * *request.columns)
-                                  + " x " + std::to_string(8 * rows));
+            throw TileImportError("the picture is " + size + "; these tiles need "
+                                  + std::to_string(8 * *request.columns) + " x " + std::to_string(8 * rows));
     }
     if (cells < count)
         throw TileImportError("the picture holds " + std::to_string(cells) + " tiles, fewer than the "
@@ -167,7 +169,7 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
     // the tile value (exact even where two values share a colour). Re-saved with the palette in another order
     // (ImageMagick, PIL), the index means nothing: its colour says which value the pixel is.
     const bool valuesAreIndices = png.indexed && png.palette.size() >= colors.size()
-        && std::equal(colors.begin(), colors.end(), png.palette.begin());
+                                  && std::equal(colors.begin(), colors.end(), png.palette.begin());
     TileImport import;
     import.run = {request.offset, static_cast<int>(count), tilesWide};
     import.bytes.assign(static_cast<std::size_t>(kTileBytes * count), 0);
@@ -179,16 +181,19 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
                 continue; // cells past the run are not read
             int value = 0;
             if (valuesAreIndices) {
-                value = png.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)];
+                value = png.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width)
+                                    + static_cast<std::size_t>(x)];
                 if (value > 3)
                     throw TileImportError(describePixel(x, y, png.colorAt(x, y)) + " (palette index "
                                           + std::to_string(value) + "), not one of the four tile colours 0 to 3");
             } else {
                 if (png.indexed) {
-                    const int index = png.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)];
+                    const int index = png.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width)
+                                                  + static_cast<std::size_t>(x)];
                     if (static_cast<std::size_t>(index) >= png.palette.size())
-                        throw TileImportError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has palette index "
-                                              + std::to_string(index) + ", which the picture's palette does not hold");
+                        throw TileImportError("pixel (" + std::to_string(x) + ", " + std::to_string(y)
+                                              + ") has palette index " + std::to_string(index)
+                                              + ", which the picture's palette does not hold");
                 }
                 const RgbColor color = png.colorAt(x, y);
                 int matches = 0;
@@ -202,8 +207,9 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
                                           + hexColor(colors[0]) + ", #" + hexColor(colors[1]) + ", #"
                                           + hexColor(colors[2]) + ", #" + hexColor(colors[3]));
                 if (matches > 1)
-                    throw TileImportError(describePixel(x, y, color)
-                                          + ", which stands for more than one tile value: export in grey to edit these tiles");
+                    throw TileImportError(
+                        describePixel(x, y, color)
+                        + ", which stands for more than one tile value: export in grey to edit these tiles");
             }
             const std::size_t row = static_cast<std::size_t>(kTileBytes * tile + y % 8);
             const int bit = 7 - x % 8;
@@ -212,14 +218,16 @@ TileImport importTilesPng(const RomImage &image, const DecodedPng &png, const Ti
         }
     for (std::int64_t t = 0; t < count; ++t)
         for (int b = 0; b < kTileBytes; ++b)
-            if (image.at(request.offset + kTileBytes * t + b) != import.bytes[static_cast<std::size_t>(kTileBytes * t + b)]) {
+            if (image.at(request.offset + kTileBytes * t + b)
+                != import.bytes[static_cast<std::size_t>(kTileBytes * t + b)]) {
                 ++import.changedTiles;
                 break;
             }
     return import;
 }
 
-TileImport importTilesPng(const RomImage &image, std::span<const std::uint8_t> pngBytes, const TileImportRequest &request)
+TileImport importTilesPng(const RomImage &image, std::span<const std::uint8_t> pngBytes,
+                          const TileImportRequest &request)
 {
     if (request.offset < 0 || request.offset >= image.size())
         checkRunInside(image, request.offset, 1);

@@ -44,7 +44,8 @@ using TileColors = std::array<RgbColor, 4>;
 // and a tEXt note "offset=0x... count=N columns=C colors=RRGGBB,RRGGBB,RRGGBB,RRGGBB".
 // Throws TileImportError for a run that does not lie wholly inside the image.
 [[nodiscard]] IndexedPicture tilesToPicture(const RomImage &image, const TileRun &run, const TileColors &colors);
-[[nodiscard]] std::vector<std::uint8_t> exportTilesPng(const RomImage &image, const TileRun &run, const TileColors &colors);
+[[nodiscard]] std::vector<std::uint8_t> exportTilesPng(const RomImage &image, const TileRun &run,
+                                                       const TileColors &colors);
 
 // What a PNG turns into: the run's new bytes and how many of its tiles they change.
 struct TileImport {
@@ -55,9 +56,9 @@ struct TileImport {
 
 struct TileImportRequest {
     std::int64_t offset = 0;
-    std::optional<int> count;      // else the count of the picture's note, else every cell
-    std::optional<int> columns;    // when given, the picture must be exactly this many tiles wide and the
-                                   // count's rows tall
+    std::optional<int> count;         // else the count of the picture's note, else every cell
+    std::optional<int> columns;       // when given, the picture must be exactly this many tiles wide and the
+                                      // count's rows tall
     std::optional<TileColors> colors; // what an RGB picture's colours stand for; else the note's, else grey
 };
 

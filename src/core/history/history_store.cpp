@@ -102,7 +102,8 @@ bool HistoryStore::load(std::string *error, bool contents)
         }
         points_.push_back({*sequence, *point});
     }
-    std::sort(points_.begin(), points_.end(), [](const StoredPoint &a, const StoredPoint &b) { return a.sequence < b.sequence; });
+    std::sort(points_.begin(), points_.end(),
+              [](const StoredPoint &a, const StoredPoint &b) { return a.sequence < b.sequence; });
     std::sort(damaged_.begin(), damaged_.end());
 
     head_ = points_.size();
@@ -123,7 +124,7 @@ bool HistoryStore::record(const RestorePoint &point, std::string *error)
     const auto encoded = point.encode();
     if (static_cast<std::int64_t>(encoded.size()) > kMaxPointFileSize) {
         *error = "the save changes " + std::to_string(encoded.size() >> 20) + " MiB, more than a restore point holds ("
-            + std::to_string(kMaxPointFileSize >> 20) + " MiB)";
+                 + std::to_string(kMaxPointFileSize >> 20) + " MiB)";
         return false;
     }
     std::error_code failure;
@@ -189,7 +190,8 @@ bool HistoryStore::setHead(std::size_t head, std::string *error)
         fs::remove(pathFromUtf8(headFile()), failure);
     } else {
         const std::string text = std::to_string(head == 0 ? 0 : points_[head - 1].sequence) + "\n";
-        const FileSaveResult written = writeFile(headFile(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+        const FileSaveResult written =
+            writeFile(headFile(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
         if (!written) {
             *error = "cannot write " + headFile() + " (" + written.reason + ")";
             return false;
@@ -208,8 +210,8 @@ std::string damagedPointBetween(const HistoryStore &store, std::size_t from, std
     const std::uint64_t before = high == 0 ? 0 : points[high - 1].sequence;
     for (const std::uint64_t sequence : store.damaged())
         if (sequence > after && sequence < before)
-            return "save " + std::to_string(sequence) + " is damaged and was skipped (" + fileName(store.pointFile(sequence))
-                + "), so the ROM cannot be taken past it";
+            return "save " + std::to_string(sequence) + " is damaged and was skipped ("
+                   + fileName(store.pointFile(sequence)) + "), so the ROM cannot be taken past it";
     return {};
 }
 
@@ -235,7 +237,8 @@ std::optional<std::vector<std::uint8_t>> imageAtPosition(const std::vector<Store
     for (std::size_t at = head; at < target; ++at) {
         const RestorePoint &point = points[at].point;
         if (!force && !matches(point.beforeSize, point.beforeHash)) {
-            *error = "the ROM is not as it was before restore point " + std::to_string(at + 1) + " (changed outside Talvek?)";
+            *error = "the ROM is not as it was before restore point " + std::to_string(at + 1)
+                     + " (changed outside Talvek?)";
             return std::nullopt;
         }
         current = point.redo(std::move(current));

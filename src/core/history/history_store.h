@@ -73,8 +73,8 @@ private:
 // position head, one point at a time. Each step checks that the content is what the point recorded;
 // where it is not (the file was changed outside Talvek), it refuses with the reason, or with force
 // writes the points' bytes over that content anyway.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> imageAtPosition(const std::vector<StoredPoint> &points,
-                                                                       std::size_t head, std::vector<std::uint8_t> current,
-                                                                       std::size_t target, bool force, std::string *error);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+imageAtPosition(const std::vector<StoredPoint> &points, std::size_t head, std::vector<std::uint8_t> current,
+                std::size_t target, bool force, std::string *error);
 
 } // namespace talvek

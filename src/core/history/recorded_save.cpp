@@ -73,11 +73,12 @@ SaveReport saveLocked(const SaveRequest &request)
     }
 
     std::optional<HistoryStore> store;
-    if (request.recordHistory && onDisk && !std::equal(onDisk->bytes().begin(), onDisk->bytes().end(),
-                                                       request.bytes.begin(), request.bytes.end())) {
+    if (request.recordHistory && onDisk
+        && !std::equal(onDisk->bytes().begin(), onDisk->bytes().end(), request.bytes.begin(), request.bytes.end())) {
         store.emplace(request.path);
         std::string error;
-        const std::string summary = request.summarize ? request.summarize(onDisk->bytes(), request.bytes) : std::string();
+        const std::string summary =
+            request.summarize ? request.summarize(onDisk->bytes(), request.bytes) : std::string();
         const auto point = RestorePoint::between(onDisk->bytes(), request.bytes, std::time(nullptr), summary);
         if (!store->load(&error, false) || !store->record(point, &error)) {
             report.warnings.push_back("No restore point was recorded: " + error + ".");

@@ -49,8 +49,8 @@ struct SaveRequest {
 [[nodiscard]] SaveReport redoSave(const std::string &path);
 
 // Puts the file back to its content just before restore point number (counted from 1). The revert is a
-// save with a restore point of its own, summarised "revert to before save N: " and the first change. Without force, refuses when the file was changed outside Talvek
-// since the history last recorded it.
+// save with a restore point of its own, summarised "revert to before save N: " and the first change. Without force,
+// refuses when the file was changed outside Talvek since the history last recorded it.
 [[nodiscard]] SaveReport revertToBefore(const std::string &path, std::size_t number, bool force,
                                         const ChangeSummarizer &summarize, bool recordHistory = true);
 

@@ -42,7 +42,8 @@ public:
     {
         if (count > data_.size() - at_)
             return false;
-        out.assign(data_.begin() + static_cast<std::ptrdiff_t>(at_), data_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+        out.assign(data_.begin() + static_cast<std::ptrdiff_t>(at_),
+                   data_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
         at_ += static_cast<std::size_t>(count);
         return true;
     }
@@ -92,7 +93,8 @@ RestorePoint RestorePoint::between(std::span<const std::uint8_t> before, std::sp
     const std::int64_t longest = std::max(point.beforeSize, point.afterSize);
     auto side = [](std::span<const std::uint8_t> image, std::int64_t from, std::int64_t to) {
         to = std::min<std::int64_t>(to, static_cast<std::int64_t>(image.size()));
-        return from >= to ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(image.begin() + from, image.begin() + to);
+        return from >= to ? std::vector<std::uint8_t>{}
+                          : std::vector<std::uint8_t>(image.begin() + from, image.begin() + to);
     };
     std::int64_t i = 0;
     while (i < longest) {
@@ -175,7 +177,8 @@ std::optional<RestorePoint> RestorePoint::decode(std::span<const std::uint8_t> f
         || !r.number(point.afterHash, 8) || !r.number(summaryLength, 4) || !r.bytes(summary, summaryLength)
         || !r.number(rangeCount, 4))
         return std::nullopt;
-    if (beforeSize > static_cast<std::uint64_t>(kMaxRomFileSize) || afterSize > static_cast<std::uint64_t>(kMaxRomFileSize))
+    if (beforeSize > static_cast<std::uint64_t>(kMaxRomFileSize)
+        || afterSize > static_cast<std::uint64_t>(kMaxRomFileSize))
         return std::nullopt;
     point.time = static_cast<std::int64_t>(time);
     point.beforeSize = static_cast<std::int64_t>(beforeSize);

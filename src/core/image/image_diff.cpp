@@ -10,12 +10,12 @@
 #include <set>
 
 #include "core/image/record_json.h"
-#include "core/rom/read_trace.h"
-#include "core/text/keyword_list.h"
-#include "core/text/text_groups.h"
 #include "core/records/monster_json.h"
 #include "core/records/shop_formation_json.h"
 #include "core/records/spell_json.h"
+#include "core/rom/read_trace.h"
+#include "core/text/keyword_list.h"
+#include "core/text/text_groups.h"
 
 namespace talvek {
 namespace {
@@ -55,7 +55,8 @@ void differingParts(const Json &a, const Json &b, const std::string &path, bool 
             differingParts(value, b.at(key), joined(path, key), false, out);
         return;
     }
-    if (a.is_array() && b.is_array() && a.size() == b.size() && (positional || holdsStructure(a) || holdsStructure(b))) {
+    if (a.is_array() && b.is_array() && a.size() == b.size()
+        && (positional || holdsStructure(a) || holdsStructure(b))) {
         for (std::size_t i = 0; i < a.size(); ++i)
             differingParts(a[i], b[i], joined(path, std::to_string(i)), false, out);
         return;
@@ -77,7 +78,8 @@ Json valuesOf(const Json &element)
 std::vector<ValueChange> elementChanges(const std::string &kind, const Json &a, const Json &b)
 {
     std::vector<ValueChange> changes;
-    differingParts(valuesOf(a), valuesOf(b), "", std::ranges::find(kPositionalKinds, kind) != kPositionalKinds.end(), changes);
+    differingParts(valuesOf(a), valuesOf(b), "", std::ranges::find(kPositionalKinds, kind) != kPositionalKinds.end(),
+                   changes);
     return changes;
 }
 
@@ -85,8 +87,9 @@ std::vector<ValueChange> elementChanges(const std::string &kind, const Json &a, 
 bool related(const std::string &p, const std::string &q)
 {
     auto holds = [](const std::string &outer, const std::string &inner) {
-        return outer.empty() || inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0
-                                                   && inner[outer.size()] == '.');
+        return outer.empty() || inner == outer
+               || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0
+                   && inner[outer.size()] == '.');
     };
     return holds(p, q) || holds(q, p);
 }
@@ -240,7 +243,8 @@ std::vector<Candidate> candidatesOf(const GroupRun &runA, const GroupRun &runB, 
             auto changedOwn = ledger.differing(std::move(own));
             if (changedOwn.empty())
                 continue;
-            auto changes = elementChanges(kind, elementOf(runA.document, kind, index), elementOf(runB.document, kind, index));
+            auto changes =
+                elementChanges(kind, elementOf(runA.document, kind, index), elementOf(runB.document, kind, index));
             if (!changes.empty())
                 candidates.push_back({kind, index, std::move(changedOwn), std::move(changes), {}});
         }
@@ -282,7 +286,8 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
             allOwn.insert(allOwn.end(), c.changedOwn.begin(), c.changedOwn.end());
         const Json probed = probe(kinds[k], *scratch, b, aNames, allOwn);
         for (auto &c : candidates) {
-            const auto shown = elementChanges(c.kind, elementOf(runA.document, c.kind, c.index), elementOf(probed, c.kind, c.index));
+            const auto shown =
+                elementChanges(c.kind, elementOf(runA.document, c.kind, c.index), elementOf(probed, c.kind, c.index));
             for (const ValueChange &change : c.changes) {
                 if (!anyRelated(shown, change.path))
                     continue;
@@ -316,8 +321,10 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
             for (const auto &c : candidates) {
                 if (c.changedOwn.size() <= 1 || c.listed.empty() || round >= c.changedOwn.size())
                     continue;
-                const auto shown = elementChanges(c.kind, elementOf(runA.document, c.kind, c.index), elementOf(alone, c.kind, c.index));
-                if (std::any_of(c.listed.begin(), c.listed.end(), [&](const std::string &p) { return anyRelated(shown, p); }))
+                const auto shown = elementChanges(c.kind, elementOf(runA.document, c.kind, c.index),
+                                                  elementOf(alone, c.kind, c.index));
+                if (std::any_of(c.listed.begin(), c.listed.end(),
+                                [&](const std::string &p) { return anyRelated(shown, p); }))
                     ledger.claim(c.changedOwn[round]);
             }
         }
@@ -328,7 +335,7 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
 // A text without a terminator within the lists' limit (a garbled image) counts up to the limit: bytes past it
 // show as ranges.
 std::vector<std::pair<std::int64_t, std::int64_t>> textSpans(const RomImage &image, int group,
-                                                            const TextEntryLocation &location)
+                                                             const TextEntryLocation &location)
 {
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     if (location.pointerLocation)
@@ -431,10 +438,9 @@ std::string describeChange(const ImageChange &change)
         return line + json_support::printed(change.before) + " -> " + json_support::printed(change.after);
     }
     case ImageChange::Type::Text:
-        return "text " + std::to_string(change.group) + " " + std::to_string(change.entry) + ": " + json_support::printed(change.before)
-            + " -> " + json_support::printed(change.after);
-    case ImageChange::Type::Bytes:
-        break;
+        return "text " + std::to_string(change.group) + " " + std::to_string(change.entry) + ": "
+               + json_support::printed(change.before) + " -> " + json_support::printed(change.after);
+    case ImageChange::Type::Bytes: break;
     }
     char range[96];
     const std::int64_t count = change.end - change.start + 1;
@@ -458,9 +464,12 @@ Json changeToJson(const ImageChange &change)
         return object;
     }
     case ImageChange::Type::Text:
-        return {{"kind", std::string(kTextKey)}, {"group", change.group}, {"entry", change.entry}, {"old", change.before}, {"new", change.after}};
-    case ImageChange::Type::Bytes:
-        break;
+        return {{"kind", std::string(kTextKey)},
+                {"group", change.group},
+                {"entry", change.entry},
+                {"old", change.before},
+                {"new", change.after}};
+    case ImageChange::Type::Bytes: break;
     }
     return {{"kind", "bytes"}, {"start", change.start}, {"end", change.end}, {"count", change.end - change.start + 1}};
 }

@@ -16,15 +16,15 @@ namespace talvek {
 struct ImageChange {
     enum class Type { Field, Text, Bytes };
     Type type = Type::Bytes;
-    std::string kind;             // Field: the export's key ("armor", "gil_amounts", "gil")
-    int index = -1;               // Field: the element; -1 for a key holding one value
-    std::string name;             // Field: the record's name where the export lists one
-    std::string path;             // Field: the value inside the element ("skills.knife.level"); empty for all of it
-    json_support::Json before;    // Field and Text: the value as the export (or the text editor) shows it
+    std::string kind;          // Field: the export's key ("armor", "gil_amounts", "gil")
+    int index = -1;            // Field: the element; -1 for a key holding one value
+    std::string name;          // Field: the record's name where the export lists one
+    std::string path;          // Field: the value inside the element ("skills.knife.level"); empty for all of it
+    json_support::Json before; // Field and Text: the value as the export (or the text editor) shows it
     json_support::Json after;
-    int group = 0;                // Text: the text group's number
-    int entry = 0;                // Text: the entry in it
-    std::int64_t start = 0;       // Bytes: file offsets, end inclusive
+    int group = 0;          // Text: the text group's number
+    int entry = 0;          // Text: the entry in it
+    std::int64_t start = 0; // Bytes: file offsets, end inclusive
     std::int64_t end = 0;
 };
 
@@ -41,7 +41,10 @@ struct ImageChange {
 struct NameTables {
     const TextTable &standard;
     const TextTable &prototype;
-    [[nodiscard]] const TextTable &of(const RomImage &image) const { return image.isPrototype() ? prototype : standard; }
+    [[nodiscard]] const TextTable &of(const RomImage &image) const
+    {
+        return image.isPrototype() ? prototype : standard;
+    }
 };
 
 // A restore point's summary of a save: the first change's line, then "(+K more)".

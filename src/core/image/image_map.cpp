@@ -33,9 +33,7 @@ ImageMap::ImageMap(const RomImage &image, const RecordCatalog &catalog)
         const std::string name(group.name);
         switch (group.kind) {
         case TextGroupKind::Names:
-        case TextGroupKind::Dialogue:
-            add(name + " pointers", text, group.pointerTable, 2 * group.entries);
-            break;
+        case TextGroupKind::Dialogue: add(name + " pointers", text, group.pointerTable, 2 * group.entries); break;
         case TextGroupKind::Miscellaneous:
             add(name + " pointers", text, group.pointerTable, 2 * (group.entries - 1));
             add(name + " entry 9 pointer", text, kMiscellaneousEntry9Pointer, 2);

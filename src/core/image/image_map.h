@@ -18,8 +18,8 @@ struct MapRegion {
         Table,     // fixed records or values: no two tables overlap unless the game shares the bytes
         TextReach, // as far as a text group's 16-bit pointers and the longest editable text can reach
     };
-    std::string name;         // "armour records", "gil amounts", "Dialogue 1 text"
-    std::string kind;         // the export key whose values these bytes are ("armor"); "text" for the texts
+    std::string name; // "armour records", "gil amounts", "Dialogue 1 text"
+    std::string kind; // the export key whose values these bytes are ("armor"); "text" for the texts
     std::int64_t start = 0;
     std::int64_t end = 0;
     Type type = Type::Table;

@@ -57,7 +57,9 @@ RecordKind definedKind(const std::shared_ptr<const tables::TableSet> &set, const
         return tables::exportTable(image, *set, table, names);
     };
     kind.write = [set, &table](RomImage &image, const RecordKind::Json &value, const RecordKind::Json &current,
-                               const TextTable &names) { tables::importTable(image, *set, table, value, current, names); };
+                               const TextTable &names) {
+        tables::importTable(image, *set, table, value, current, names);
+    };
     kind.definition = &table;
     return kind;
 }

@@ -20,7 +20,8 @@ namespace talvek {
 class KindFootprints {
 public:
     // Whether the kind may read one of the offsets; true while it has never been traced on this layout.
-    [[nodiscard]] bool mayRead(const std::string &identity, std::int64_t layout, const std::vector<std::int64_t> &offsets);
+    [[nodiscard]] bool mayRead(const std::string &identity, std::int64_t layout,
+                               const std::vector<std::int64_t> &offsets);
     void add(const std::string &identity, std::int64_t layout, const std::vector<std::int64_t> &reads);
 
 private:

@@ -27,7 +27,7 @@ std::string hex(std::uint32_t value)
 std::uint32_t readU32(std::span<const std::uint8_t> bytes)
 {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
-        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+           | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 // The format's numbers: seven bits a byte, low first, the last byte flagged with 0x80, and each further
@@ -132,7 +132,8 @@ public:
         Match best;
         if (text.size() < kKey)
             return best;
-        for (std::int64_t at = head_[key(text.data())]; at >= 0 && tries-- > 0; at = previous_[static_cast<std::size_t>(at)]) {
+        for (std::int64_t at = head_[key(text.data())]; at >= 0 && tries-- > 0;
+             at = previous_[static_cast<std::size_t>(at)]) {
             const auto limit = std::min(text.size(), data_.size() - static_cast<std::size_t>(at));
             std::size_t length = 0;
             while (length < limit && data_[static_cast<std::size_t>(at) + length] == text[length])
@@ -183,7 +184,8 @@ std::vector<std::uint8_t> createPatch(std::span<const std::uint8_t> source, std:
     const auto inPlace = [&](std::int64_t at, std::int64_t limit) {
         limit = std::min<std::int64_t>(limit, static_cast<std::int64_t>(source.size()));
         std::int64_t count = 0;
-        while (at + count < limit && source[static_cast<std::size_t>(at + count)] == target[static_cast<std::size_t>(at + count)])
+        while (at + count < limit
+               && source[static_cast<std::size_t>(at + count)] == target[static_cast<std::size_t>(at + count)])
             ++count;
         return count;
     };
@@ -223,8 +225,9 @@ std::vector<std::uint8_t> createPatch(std::span<const std::uint8_t> source, std:
             fromTarget = targetMatches->longest(rest, targetOffset);
         }
         const auto copyCost = [&](const MatchFinder::Match &m, std::int64_t relative) {
-            return static_cast<std::int64_t>(numberSize(static_cast<std::uint64_t>(std::max<std::int64_t>(m.length - 1, 0)) << 2)
-                                             + numberSize(static_cast<std::uint64_t>(std::llabs(m.at - relative)) << 1));
+            return static_cast<std::int64_t>(
+                numberSize(static_cast<std::uint64_t>(std::max<std::int64_t>(m.length - 1, 0)) << 2)
+                + numberSize(static_cast<std::uint64_t>(std::llabs(m.at - relative)) << 1));
         };
         const std::int64_t resume = literalStart >= 0 ? 1 : 0;
         if (same > 0 && same >= fromSource.length && same >= fromTarget.length && same > 1 + resume) {
@@ -244,7 +247,7 @@ std::vector<std::uint8_t> createPatch(std::span<const std::uint8_t> source, std:
             while (resumeAt < end && inPlace(resumeAt, std::min(resumeAt + 4, size)) < 4)
                 ++resumeAt;
             literalIsCheaper = resumeAt < end && inPlace(resumeAt, end) == end - resumeAt
-                && (resumeAt - out) + (1 - resume) <= copyCost(best, relative);
+                               && (resumeAt - out) + (1 - resume) <= copyCost(best, relative);
         }
         if (!literalIsCheaper && best.length > copyCost(best, relative) + resume) {
             flushLiteral(out);
@@ -280,7 +283,8 @@ std::vector<std::uint8_t> applyPatch(std::span<const std::uint8_t> source, std::
                          + hex(actual));
     const std::uint32_t sourceCrc = readU32(footer), targetCrc = readU32(footer.subspan(4));
     if (const std::uint32_t actual = crc32Of(source); actual != sourceCrc)
-        throw PatchError("the patch is for a ROM whose CRC32 is " + hex(sourceCrc) + "; this ROM's CRC32 is " + hex(actual));
+        throw PatchError("the patch is for a ROM whose CRC32 is " + hex(sourceCrc) + "; this ROM's CRC32 is "
+                         + hex(actual));
 
     Reader r(body.subspan(sizeof kMagic));
     const std::uint64_t sourceSize = r.number(), targetSize = r.number(), metadataSize = r.number();
@@ -288,7 +292,8 @@ std::vector<std::uint8_t> applyPatch(std::span<const std::uint8_t> source, std::
         throw PatchError("the patch is for a ROM of " + std::to_string(sourceSize) + " bytes; this ROM has "
                          + std::to_string(source.size()));
     if (targetSize > static_cast<std::uint64_t>(kMaxRomFileSize))
-        throw PatchError("the patch would make a file of " + std::to_string(targetSize) + " bytes, larger than any ROM");
+        throw PatchError("the patch would make a file of " + std::to_string(targetSize)
+                         + " bytes, larger than any ROM");
     (void)r.take(metadataSize);
 
     std::vector<std::uint8_t> target(static_cast<std::size_t>(targetSize));
@@ -315,7 +320,8 @@ std::vector<std::uint8_t> applyPatch(std::span<const std::uint8_t> source, std::
         case SourceRead:
             if (out + length > sourceSize)
                 throw PatchError("a SourceRead action reads past the end of the ROM");
-            std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(out), length, target.begin() + static_cast<std::ptrdiff_t>(out));
+            std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(out), length,
+                        target.begin() + static_cast<std::ptrdiff_t>(out));
             break;
         case TargetRead: {
             const auto bytes = r.take(length);
@@ -345,7 +351,8 @@ std::vector<std::uint8_t> applyPatch(std::span<const std::uint8_t> source, std::
     if (out != targetSize)
         throw PatchError("the patch's actions end before the target is complete");
     if (const std::uint32_t actual = crc32Of(target); actual != targetCrc)
-        throw PatchError("the patched file's CRC32 is " + hex(actual) + ", not the " + hex(targetCrc) + " the patch expects");
+        throw PatchError("the patched file's CRC32 is " + hex(actual) + ", not the " + hex(targetCrc)
+                         + " the patch expects");
     return target;
 }
 

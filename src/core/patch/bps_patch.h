@@ -19,9 +19,8 @@ public:
 
 // A beat patch turning source into target: "BPS1", the sizes, the metadata, SourceRead, TargetRead,
 // SourceCopy and TargetCopy actions, then the CRC-32s of source, target and the patch.
-[[nodiscard]] std::vector<std::uint8_t> createPatch(std::span<const std::uint8_t> source,
-                                                    std::span<const std::uint8_t> target,
-                                                    std::string_view metadata = {});
+[[nodiscard]] std::vector<std::uint8_t>
+createPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target, std::string_view metadata = {});
 
 // Applies a patch to source. Throws PatchError, naming the values, when the patch's own CRC-32 is wrong,
 // when source is not the image the patch was made for, or when the patch is malformed.

@@ -10,10 +10,11 @@
 #include "core/platform/utf8_path.h"
 
 #ifdef _WIN32
+#include <windows.h> // first: the other Windows headers need its definitions
+
 #include <io.h>
-#include <share.h>
 #include <random>
-#include <windows.h>
+#include <share.h>
 #include <shellapi.h>
 #else
 #include <unistd.h>
@@ -34,7 +35,8 @@ int openFile(const std::string &path, int flags, int mode = 0)
 {
 #ifdef _WIN32
     int fd = -1;
-    _wsopen_s(&fd, wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, mode == 0 ? 0 : _S_IREAD | _S_IWRITE);
+    _wsopen_s(&fd, wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+              mode == 0 ? 0 : _S_IREAD | _S_IWRITE);
     return fd;
 #else
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -67,7 +69,8 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string &path, 
         bool complete = true;
         while (filled < bytes.size()) {
 #ifdef _WIN32
-            const int got = ::_read(fd, bytes.data() + filled, static_cast<unsigned>(std::min<std::size_t>(bytes.size() - filled, 1 << 30)));
+            const int got = ::_read(fd, bytes.data() + filled,
+                                    static_cast<unsigned>(std::min<std::size_t>(bytes.size() - filled, 1 << 30)));
 #else
             const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
 #endif
@@ -150,7 +153,8 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
     while (!bytes.empty()) {
 #ifdef _WIN32
-        const int written = ::_write(fd, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 30)));
+        const int written =
+            ::_write(fd, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 30)));
 #else
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
 #endif

@@ -13,9 +13,9 @@ namespace talvek {
 // ailment effects the ailments as further bits.
 enum AddedEffectEntry { Nothing, PermanentAilment, TemporaryAilment, DrainHp, DrainMp, RipperDagger, Healing };
 
-inline constexpr std::array<std::string_view, 7> kAddedEffectLabels{
-    {"Nothing", "Inflict permanent ailment", "Inflict temporary ailment", "Drain HP", "Drain MP",
-     "Ripper dagger effect", "Healing"}};
+inline constexpr std::array<std::string_view, 7> kAddedEffectLabels{{"Nothing", "Inflict permanent ailment",
+                                                                     "Inflict temporary ailment", "Drain HP",
+                                                                     "Drain MP", "Ripper dagger effect", "Healing"}};
 // The seven ailment boxes carry bits 0x02 to 0x80; a temporary effect hides the first box.
 inline constexpr std::array<std::string_view, 7> kPermanentAilmentLabels{
     {"Blind", "Envenom", "Curse", "Amnesia", "Toad", "Petrify", "Death"}};

@@ -29,7 +29,10 @@ inline constexpr IdList kSpellList{0xFF, 1, 70};
 inline constexpr std::array<std::string_view, 6> kTargetingLabels{
     {"Enemy party", "Single target", "???", "???", "Self", "Caster party"}};
 
-[[nodiscard]] constexpr std::int64_t recordOffset(int j) { return kTableOffset + kRecordSize * j; }
+[[nodiscard]] constexpr std::int64_t recordOffset(int j)
+{
+    return kTableOffset + kRecordSize * j;
+}
 
 // The 70 spell names (bank 0xC010 pointers at 0x170CB).
 inline constexpr std::int64_t kSpellNamePointers = 0x170CB;
@@ -59,7 +62,7 @@ struct AiForm {
     std::optional<int> spellPosition; // none: the byte names nothing and is kept
     Typed level;                      // none: the stored byte is kept, as for the numbers below
     Typed accuracy;
-    std::optional<int> targetingRow;  // none: the byte has no row and is kept
+    std::optional<int> targetingRow; // none: the byte has no row and is kept
     Typed consumptionRate;
 };
 [[nodiscard]] AiForm read(const RomImage &image, int j);

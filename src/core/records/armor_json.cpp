@@ -76,17 +76,18 @@ bool importJson(RomImage &image, const Json &records, const Json &current)
 }
 
 namespace {
-constexpr KindRegion kRegions[] = {{"armour records", kTableOffset, kRecordSize * kRecordCount}};
+constexpr KindRegion kRegions[] = {{"armour records", kTableOffset, kRecordSize *kRecordCount}};
 } // namespace
 
-constinit const KindCodec kCodec{
-    kKey, kRegions, &exportJson,
-    [](RomImage &image, const Json &value, const Json &current, const TextTable &) { importJson(image, value, current); },
-    [](const RomImage &image, const TextTable &table) {
-        std::vector<std::string> names;
-        for (int r = 0; r < kRecordCount; ++r)
-            names.push_back(rowName(image, r, table));
-        return names;
-    }};
+constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
+                                 [](RomImage &image, const Json &value, const Json &current, const TextTable &) {
+                                     importJson(image, value, current);
+                                 },
+                                 [](const RomImage &image, const TextTable &table) {
+                                     std::vector<std::string> names;
+                                     for (int r = 0; r < kRecordCount; ++r)
+                                         names.push_back(rowName(image, r, table));
+                                     return names;
+                                 }};
 
 } // namespace talvek::armor

@@ -29,9 +29,15 @@ inline constexpr char kMagicPowerWarning[] =
     "Magic Power seems to have an error, and it could go either way. It'll either add 10 or subtract 10, and "
     "it's not reversable. Use at your own risk.";
 
-[[nodiscard]] constexpr std::int64_t recordOffset(int k) { return kTableOffset + kRecordSize * k; }
+[[nodiscard]] constexpr std::int64_t recordOffset(int k)
+{
+    return kTableOffset + kRecordSize * k;
+}
 // The item id of a row; 0 for the first row, which stands for no item.
-[[nodiscard]] constexpr int itemIdOf(int row) { return row == 0 ? 0 : kFirstNameId + row - 1; }
+[[nodiscard]] constexpr int itemIdOf(int row)
+{
+    return row == 0 ? 0 : kFirstNameId + row - 1;
+}
 
 // The values as the dialog shows them.
 struct ArmorForm {

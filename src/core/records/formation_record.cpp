@@ -70,7 +70,8 @@ void store(RomImage &image, int f, const FormationForm &form, bool secondQuantit
     if (form.monsterSet)
         image.setGame(at + MonsterSet, static_cast<std::uint8_t>(*form.monsterSet));
     if (form.quantitySet)
-        image.setGame(at + (secondQuantitySet ? QuantitySet2 : QuantitySet1), static_cast<std::uint8_t>(*form.quantitySet));
+        image.setGame(at + (secondQuantitySet ? QuantitySet2 : QuantitySet1),
+                      static_cast<std::uint8_t>(*form.quantitySet));
     std::uint8_t flags = image.game(at + Flags) & 0x0F;
     for (int k = 0; k < kEnemyCount; ++k)
         if (form.palette2Enemies[static_cast<std::size_t>(k)])

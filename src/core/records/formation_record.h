@@ -24,7 +24,10 @@ inline constexpr int kMonsterCount = 128;
 inline constexpr std::uint8_t kNoMonster = 0xFF; // an empty enemy slot
 enum Byte { Flags = 0, Palette1 = 3, Palette2 = 4, MonsterSet = 5, QuantitySet1 = 6, QuantitySet2 = 7 };
 
-[[nodiscard]] constexpr std::int64_t recordOffset(int f) { return kTableOffset + kRecordSize * f; }
+[[nodiscard]] constexpr std::int64_t recordOffset(int f)
+{
+    return kTableOffset + kRecordSize * f;
+}
 [[nodiscard]] int usersOfMonsterSet(const RomImage &image, int set);
 [[nodiscard]] int usersOfQuantitySet(const RomImage &image, int set);
 

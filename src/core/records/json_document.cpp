@@ -65,22 +65,12 @@ Json parseJsonDocument(std::string_view text)
     DocumentPlace place;
     const Json::parser_callback_t follow = [&place](int, Json::parse_event_t event, Json &parsed) {
         switch (event) {
-        case Json::parse_event_t::object_start:
-            place.open(true);
-            break;
-        case Json::parse_event_t::array_start:
-            place.open(false);
-            break;
+        case Json::parse_event_t::object_start: place.open(true); break;
+        case Json::parse_event_t::array_start: place.open(false); break;
         case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            place.close();
-            break;
-        case Json::parse_event_t::key:
-            place.key(parsed.get<std::string>());
-            break;
-        case Json::parse_event_t::value:
-            place.element();
-            break;
+        case Json::parse_event_t::array_end: place.close(); break;
+        case Json::parse_event_t::key: place.key(parsed.get<std::string>()); break;
+        case Json::parse_event_t::value: place.element(); break;
         }
         return true;
     };
@@ -89,7 +79,8 @@ Json parseJsonDocument(std::string_view text)
     } catch (const Json::exception &error) {
         // Syntax errors name line and column; a number past a double's range (1e400) is refused here too.
         std::string message = error.what();
-        if (const auto bracket = message.find("] "); message.starts_with("[json.exception") && bracket != std::string::npos)
+        if (const auto bracket = message.find("] ");
+            message.starts_with("[json.exception") && bracket != std::string::npos)
             message.erase(0, bracket + 2);
         throw JsonDocumentError(message);
     }

@@ -12,8 +12,8 @@ std::int64_t asInteger(const Json &value, const std::string &path)
     if (!value.is_number_integer())
         throw ImportError(path + ": expected an integer");
     return value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
-        ? INT64_MAX
-        : value.get<std::int64_t>();
+               ? INT64_MAX
+               : value.get<std::int64_t>();
 }
 
 bool asBool(const Json &value, const std::string &path)
@@ -120,7 +120,8 @@ RecordImport importRecord(const Json &element, const Json &current, const std::s
     return {static_cast<int>(asInteger(element.at("index"), path + ".index")), changed};
 }
 
-bool importRecords(const Json &records, const Json &currentRecords, const std::string &kind, const RecordSetters &setters)
+bool importRecords(const Json &records, const Json &currentRecords, const std::string &kind,
+                   const RecordSetters &setters)
 {
     bool changed = false;
     const int count = static_cast<int>(currentRecords.size());

@@ -32,7 +32,6 @@ const Json &asArray(const Json &value, const std::string &path);
 const Json &asObject(const Json &value, const std::string &path);
 [[nodiscard]] std::vector<std::string> asStrings(const Json &value, const std::string &path);
 
-
 // True when an imported part is absent from the current export or differs from it.
 [[nodiscard]] bool differs(const Json &value, const Json &current, const std::string &key);
 [[nodiscard]] bool differs(const Json &value, const Json &current, std::size_t index);
@@ -101,7 +100,8 @@ RecordImport importRecord(const Json &element, const Json &current, const std::s
 // element is the imported record itself, for fields that make one byte together.
 using RecordSetters =
     std::function<std::map<std::string, FieldSetter>(int index, const Json &current, const Json &element)>;
-bool importRecords(const Json &records, const Json &currentRecords, const std::string &kind, const RecordSetters &setters);
+bool importRecords(const Json &records, const Json &currentRecords, const std::string &kind,
+                   const RecordSetters &setters);
 
 } // namespace json_support
 } // namespace talvek

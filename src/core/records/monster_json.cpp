@@ -32,9 +32,9 @@ std::uint8_t effectOfJson(const Json &value, const std::string &path)
     json_support::asObject(value, path);
     if (!value.contains("added_effect") || !value.at("added_effect").is_string())
         throw ImportError(path + ": expected {\"added_effect\": label, \"ailments\": [...]} or a byte");
-    const auto byte = addedEffectOfLabels(value.at("added_effect").get<std::string>(),
-                                          value.contains("ailments") ? json_support::asStrings(value.at("ailments"), path)
-                                                                     : std::vector<std::string>{});
+    const auto byte = addedEffectOfLabels(
+        value.at("added_effect").get<std::string>(),
+        value.contains("ailments") ? json_support::asStrings(value.at("ailments"), path) : std::vector<std::string>{});
     if (!byte)
         throw ImportError(path + ": unknown added effect or ailment for it");
     return *byte;
@@ -51,7 +51,8 @@ std::uint8_t dropOfJson(const Json &value, const std::vector<std::string> &items
 {
     json_support::asObject(value, path);
     if (value.contains("gil_amount"))
-        return static_cast<std::uint8_t>(0xF0 | checkedIndex(value.at("gil_amount"), path + ".gil_amount", kGilAmountCount));
+        return static_cast<std::uint8_t>(0xF0
+                                         | checkedIndex(value.at("gil_amount"), path + ".gil_amount", kGilAmountCount));
     if (!value.contains("item"))
         throw ImportError(path + ": expected {\"item\": name or null} or {\"gil_amount\": n}");
     const Json &item = value.at("item");
@@ -65,7 +66,7 @@ std::uint8_t dropOfJson(const Json &value, const std::vector<std::string> &items
 }
 
 Json bitSets(const RomImage &image, std::string_view key, std::int64_t table,
-            const std::array<std::string_view, 8> &labels)
+             const std::array<std::string_view, 8> &labels)
 {
     Json sets = Json::array();
     for (int i = 0; i < kSmallTableCount; ++i) {
@@ -110,7 +111,8 @@ Json exportMonsters(const RomImage &image, const TextTable &table)
                        {"hp_index", image.game(at + 1)},
                        {"mp_index", image.game(at + 2)}};
         for (int field = 0; field < kNibbleCount; ++field)
-            record[std::string(kNibbleKeys[static_cast<std::size_t>(field)])] = nibble(image, m, static_cast<Nibble>(field));
+            record[std::string(kNibbleKeys[static_cast<std::size_t>(field)])] =
+                nibble(image, m, static_cast<Nibble>(field));
         record["spoils_set"] = image.game(kSpoilsSetNumbers + m);
         monsters.push_back(record);
     }
@@ -122,18 +124,23 @@ void importMonsters(RomImage &image, const Json &value, const Json &now)
     json_support::importRecords(value, now, std::string(kKey), [&](int m, const Json &, const Json &) {
         const std::int64_t at = recordOffset(m);
         std::map<std::string, json_support::FieldSetter> setters{
-            {"ai_script", [&image, at](const Json &item, const std::string &path) {
+            {"ai_script",
+             [&image, at](const Json &item, const std::string &path) {
                  image.setGame(at, item.is_null() ? std::uint8_t{0xFF}
                                                   : static_cast<std::uint8_t>(checkedIndex(item, path, kScriptCount)));
              }},
-            {"hp_index", [&image, at](const Json &item, const std::string &path) {
+            {"hp_index",
+             [&image, at](const Json &item, const std::string &path) {
                  image.setGame(at + 1, static_cast<std::uint8_t>(checkedIndex(item, path, kHpMpCount)));
              }},
-            {"mp_index", [&image, at](const Json &item, const std::string &path) {
+            {"mp_index",
+             [&image, at](const Json &item, const std::string &path) {
                  image.setGame(at + 2, static_cast<std::uint8_t>(checkedIndex(item, path, kHpMpCount)));
              }},
-            {"spoils_set", [&image, m](const Json &item, const std::string &path) {
-                 image.setGame(kSpoilsSetNumbers + m, static_cast<std::uint8_t>(checkedIndex(item, path, kSpoilsSetCount)));
+            {"spoils_set",
+             [&image, m](const Json &item, const std::string &path) {
+                 image.setGame(kSpoilsSetNumbers + m,
+                               static_cast<std::uint8_t>(checkedIndex(item, path, kSpoilsSetCount)));
              }},
         };
         for (int field = 0; field < kNibbleCount; ++field)
@@ -143,7 +150,7 @@ void importMonsters(RomImage &image, const Json &value, const Json &now)
                     const std::int64_t byteAt = at + 3 + field / 2;
                     const std::uint8_t old = image.game(byteAt);
                     image.setGame(byteAt, static_cast<std::uint8_t>(field % 2 == 0 ? (old & 0x0F) | (index << 4)
-                                                                                     : (old & 0xF0) | index));
+                                                                                   : (old & 0xF0) | index));
                 };
         return setters;
     });
@@ -156,18 +163,18 @@ constexpr KindCodec::Read readTable = [](const RomImage &image, const TextTable 
 };
 template <std::string_view const &key, std::int64_t table, int count, bool words>
 constexpr KindCodec::Write writeTable = [](RomImage &image, const Json &value, const Json &now, const TextTable &) {
-    importTable(value, now, std::string(key), static_cast<std::size_t>(count), [&](int i, const Json &item, const std::string &path) {
-        if (words)
-            storeClampedU16(image, table + 2 * i, asInteger(item, path));
-        else
-            storeClampedByte(image, table + i, asInteger(item, path));
-    });
+    importTable(value, now, std::string(key), static_cast<std::size_t>(count),
+                [&](int i, const Json &item, const std::string &path) {
+                    if (words)
+                        storeClampedU16(image, table + 2 * i, asInteger(item, path));
+                    else
+                        storeClampedByte(image, table + i, asInteger(item, path));
+                });
 };
 
 template <std::string_view const &key, std::int64_t table, const std::array<std::string_view, 8> &labels>
-constexpr KindCodec::Read readBitSets = [](const RomImage &image, const TextTable &) {
-    return bitSets(image, key, table, labels);
-};
+constexpr KindCodec::Read readBitSets =
+    [](const RomImage &image, const TextTable &) { return bitSets(image, key, table, labels); };
 template <std::string_view const &key, std::int64_t table, const std::array<std::string_view, 8> &labels>
 constexpr KindCodec::Write writeBitSets = [](RomImage &image, const Json &value, const Json &now, const TextTable &) {
     importTable(value, now, std::string(key), kSmallTableCount, [&](int i, const Json &item, const std::string &path) {
@@ -190,9 +197,10 @@ Json exportAddedEffects(const RomImage &image, const TextTable &)
 
 void importAddedEffects(RomImage &image, const Json &value, const Json &now, const TextTable &)
 {
-    importTable(value, now, std::string(kAddedEffectsKey), kSmallTableCount, [&](int i, const Json &item, const std::string &path) {
-        image.setGame(kAddedEffects + i, effectOfJson(item, path));
-    });
+    importTable(value, now, std::string(kAddedEffectsKey), kSmallTableCount,
+                [&](int i, const Json &item, const std::string &path) {
+                    image.setGame(kAddedEffects + i, effectOfJson(item, path));
+                });
 }
 
 Json exportScripts(const RomImage &image, const TextTable &)
@@ -207,11 +215,12 @@ Json exportScripts(const RomImage &image, const TextTable &)
 
 void importScripts(RomImage &image, const Json &value, const Json &now, const TextTable &)
 {
-    importTable(value, now, std::string(kAiScriptsKey), kScriptCount, [&](int s, const Json &item, const std::string &path) {
-        json_support::asArray(item, path, kAttacksPerScript);
-        for (int i = 0; i < kAttacksPerScript; ++i)
-            storeClampedByte(image, kScripts + 8 * s + i, asInteger(item[static_cast<std::size_t>(i)], path));
-    });
+    importTable(
+        value, now, std::string(kAiScriptsKey), kScriptCount, [&](int s, const Json &item, const std::string &path) {
+            json_support::asArray(item, path, kAttacksPerScript);
+            for (int i = 0; i < kAttacksPerScript; ++i)
+                storeClampedByte(image, kScripts + 8 * s + i, asInteger(item[static_cast<std::size_t>(i)], path));
+        });
 }
 
 Json exportSpoils(const RomImage &image, const TextTable &table)
@@ -231,30 +240,35 @@ Json exportSpoils(const RomImage &image, const TextTable &table)
 void importSpoils(RomImage &image, const Json &value, const Json &now, const TextTable &table)
 {
     const auto items = itemList(image, table);
-    importTable(value, now, std::string(kSpoilsSetsKey), kSpoilsSetCount, [&](int s, const Json &item, const std::string &path) {
-        json_support::asArray(item, path, kDropsPerSet);
-        for (int i = 0; i < kDropsPerSet; ++i) {
-            const Json &drop = item[static_cast<std::size_t>(i)];
-            if (json_support::differs(drop, now.at(static_cast<std::size_t>(s)), static_cast<std::size_t>(i)))
-                image.setGame(kSpoilsSets + 8 * s + i, dropOfJson(drop, items, path + "[" + std::to_string(i) + "]"));
-        }
-    });
+    importTable(
+        value, now, std::string(kSpoilsSetsKey), kSpoilsSetCount,
+        [&](int s, const Json &item, const std::string &path) {
+            json_support::asArray(item, path, kDropsPerSet);
+            for (int i = 0; i < kDropsPerSet; ++i) {
+                const Json &drop = item[static_cast<std::size_t>(i)];
+                if (json_support::differs(drop, now.at(static_cast<std::size_t>(s)), static_cast<std::size_t>(i)))
+                    image.setGame(kSpoilsSets + 8 * s + i,
+                                  dropOfJson(drop, items, path + "[" + std::to_string(i) + "]"));
+            }
+        });
 }
 
 constexpr KindRegion kRegions[] = {
-    {"monster records", kTableOffset, kRecordSize * kRecordCount},
+    {"monster records", kTableOffset, kRecordSize *kRecordCount},
     {"monster spoils set numbers", kSpoilsSetNumbers, kRecordCount},
 };
 constexpr KindRegion kHpMpRegions[] = {{"HP and MP values", kHpMpValues, 2 * kHpMpCount}};
 constexpr KindRegion kHitsRegions[] = {{"hits, blocks and magic defense values", kHitsBlocksMagDef, kSmallTableCount}};
-constexpr KindRegion kAccuracyRegions[] = {{"accuracy, evade and magic evade values", kAccuracyEvadeMagEva, kSmallTableCount}};
-constexpr KindRegion kStrengthRegions[] = {{"strength, defense and morale values", kStrengthDefenseMorale, kSmallTableCount}};
+constexpr KindRegion kAccuracyRegions[] = {
+    {"accuracy, evade and magic evade values", kAccuracyEvadeMagEva, kSmallTableCount}};
+constexpr KindRegion kStrengthRegions[] = {
+    {"strength, defense and morale values", kStrengthDefenseMorale, kSmallTableCount}};
 constexpr KindRegion kAddedEffectRegions[] = {{"added effects", kAddedEffects, kSmallTableCount}};
 constexpr KindRegion kRaceRegions[] = {{"race sets", kRaceSets, kSmallTableCount}};
 constexpr KindRegion kResistRegions[] = {{"resist sets", kResistSets, kSmallTableCount}};
 constexpr KindRegion kAbsorbRegions[] = {{"absorb and weakness sets", kAbsorbWeaknessSets, kSmallTableCount}};
-constexpr KindRegion kScriptRegions[] = {{"AI scripts", kScripts, kScriptCount * kAttacksPerScript}};
-constexpr KindRegion kSpoilsRegions[] = {{"spoils sets", kSpoilsSets, kSpoilsSetCount * kDropsPerSet}};
+constexpr KindRegion kScriptRegions[] = {{"AI scripts", kScripts, kScriptCount *kAttacksPerScript}};
+constexpr KindRegion kSpoilsRegions[] = {{"spoils sets", kSpoilsSets, kSpoilsSetCount *kDropsPerSet}};
 constexpr KindRegion kGilRegions[] = {{"gil amounts", kGilAmounts, 2 * kGilAmountCount}};
 
 } // namespace
@@ -271,25 +285,27 @@ constinit const KindCodec kCodec{
 constinit const KindCodec kHpMpValuesCodec{kHpMpValuesKey, kHpMpRegions,
                                            readTable<kHpMpValuesKey, kHpMpValues, kHpMpCount, true>,
                                            writeTable<kHpMpValuesKey, kHpMpValues, kHpMpCount, true>};
-constinit const KindCodec kHitsBlocksMdefCodec{kHitsBlocksMdefKey, kHitsRegions,
-                                               readTable<kHitsBlocksMdefKey, kHitsBlocksMagDef, kSmallTableCount, false>,
-                                               writeTable<kHitsBlocksMdefKey, kHitsBlocksMagDef, kSmallTableCount, false>};
+constinit const KindCodec kHitsBlocksMdefCodec{
+    kHitsBlocksMdefKey, kHitsRegions, readTable<kHitsBlocksMdefKey, kHitsBlocksMagDef, kSmallTableCount, false>,
+    writeTable<kHitsBlocksMdefKey, kHitsBlocksMagDef, kSmallTableCount, false>};
 constinit const KindCodec kAccuracyEvadeMevaCodec{
-    kAccuracyEvadeMevaKey, kAccuracyRegions, readTable<kAccuracyEvadeMevaKey, kAccuracyEvadeMagEva, kSmallTableCount, false>,
+    kAccuracyEvadeMevaKey, kAccuracyRegions,
+    readTable<kAccuracyEvadeMevaKey, kAccuracyEvadeMagEva, kSmallTableCount, false>,
     writeTable<kAccuracyEvadeMevaKey, kAccuracyEvadeMagEva, kSmallTableCount, false>};
 constinit const KindCodec kStrengthDefenseMoraleCodec{
     kStrengthDefenseMoraleKey, kStrengthRegions,
     readTable<kStrengthDefenseMoraleKey, kStrengthDefenseMorale, kSmallTableCount, false>,
     writeTable<kStrengthDefenseMoraleKey, kStrengthDefenseMorale, kSmallTableCount, false>};
-constinit const KindCodec kAddedEffectsCodec{kAddedEffectsKey, kAddedEffectRegions, &exportAddedEffects, &importAddedEffects};
+constinit const KindCodec kAddedEffectsCodec{kAddedEffectsKey, kAddedEffectRegions, &exportAddedEffects,
+                                             &importAddedEffects};
 constinit const KindCodec kRaceSetsCodec{kRaceSetsKey, kRaceRegions, readBitSets<kRaceSetsKey, kRaceSets, kRaceLabels>,
                                          writeBitSets<kRaceSetsKey, kRaceSets, kRaceLabels>};
 constinit const KindCodec kResistSetsCodec{kResistSetsKey, kResistRegions,
                                            readBitSets<kResistSetsKey, kResistSets, kElementLabels>,
                                            writeBitSets<kResistSetsKey, kResistSets, kElementLabels>};
-constinit const KindCodec kAbsorbWeaknessSetsCodec{kAbsorbWeaknessSetsKey, kAbsorbRegions,
-                                                   readBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>,
-                                                   writeBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>};
+constinit const KindCodec kAbsorbWeaknessSetsCodec{
+    kAbsorbWeaknessSetsKey, kAbsorbRegions, readBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>,
+    writeBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>};
 constinit const KindCodec kAiScriptsCodec{kAiScriptsKey, kScriptRegions, &exportScripts, &importScripts};
 constinit const KindCodec kSpoilsSetsCodec{kSpoilsSetsKey, kSpoilsRegions, &exportSpoils, &importSpoils};
 constinit const KindCodec kGilAmountsCodec{kGilAmountsKey, kGilRegions,

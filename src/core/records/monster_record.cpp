@@ -85,7 +85,8 @@ int usersOf(const RomImage &image, Table table, int entry)
             uses = image.game(recordOffset(m) + 1) == entry || image.game(recordOffset(m) + 2) == entry;
         } else {
             for (int field = 0; field < kNibbleCount && !uses; ++field)
-                uses = tableOf(static_cast<Nibble>(field)) == table && nibble(image, m, static_cast<Nibble>(field)) == entry;
+                uses = tableOf(static_cast<Nibble>(field)) == table
+                       && nibble(image, m, static_cast<Nibble>(field)) == entry;
         }
         users += uses;
     }
@@ -139,8 +140,8 @@ void readValues(const RomImage &image, MonsterForm &form)
     form.absorb = image.game(entryOf(form, Absorb, kAbsorbWeaknessSets));
     const std::uint8_t effect = image.game(entryOf(form, Effect, kAddedEffects));
     const AddedEffect decoded = decodeAddedEffect(effect);
-    form.addedEffect = addedEffectIsCanonical(effect) || decoded.entry != Nothing ? std::optional<int>(decoded.entry)
-                                                                                    : std::nullopt;
+    form.addedEffect =
+        addedEffectIsCanonical(effect) || decoded.entry != Nothing ? std::optional<int>(decoded.entry) : std::nullopt;
     for (std::size_t box = 0; box < form.ailments.size(); ++box)
         if (decoded.boxes[box])
             form.ailments[box] = *decoded.boxes[box];

@@ -51,7 +51,8 @@ std::vector<SharedTable> sharedTables()
          nibbles(Table::AccuracyEvadeMagEva), kRecordCount},
         {K::Monster, "Strength, defense and morale entry %d", kSmallTableCount, kStrengthDefenseMorale, 1,
          nibbles(Table::StrengthDefenseMorale), kRecordCount},
-        {K::Monster, "Added effect entry %d", kSmallTableCount, kAddedEffects, 1, nibbles(Table::AddedEffects), kRecordCount},
+        {K::Monster, "Added effect entry %d", kSmallTableCount, kAddedEffects, 1, nibbles(Table::AddedEffects),
+         kRecordCount},
         {K::Monster, "Race entry %d", kSmallTableCount, kRaceSets, 1, nibbles(Table::Races), kRecordCount},
         {K::Monster, "Resistance entry %d", kSmallTableCount, kResistSets, 1, nibbles(Table::Resists), kRecordCount},
         {K::Monster, "Absorb and weakness entry %d", kSmallTableCount, kAbsorbWeaknessSets, 1,
@@ -78,10 +79,11 @@ std::vector<SharedTable> sharedTables()
              return image.game(formation::recordOffset(f) + formation::MonsterSet) == set;
          },
          formation::kRecordCount},
-        {K::Formation, "Quantity set %d", formation::kQuantitySetCount, formation::kQuantitySets, formation::kEnemyCount,
+        {K::Formation, "Quantity set %d", formation::kQuantitySetCount, formation::kQuantitySets,
+         formation::kEnemyCount,
          [](const RomImage &image, int f, int set) {
              return image.game(formation::recordOffset(f) + formation::QuantitySet1) == set
-                 || image.game(formation::recordOffset(f) + formation::QuantitySet2) == set;
+                    || image.game(formation::recordOffset(f) + formation::QuantitySet2) == set;
          },
          formation::kRecordCount},
     };
@@ -111,7 +113,7 @@ void addShopChanges(const RomImage &before, const RomImage &after, int savingSho
     const auto slotName = [&](int s, int k) {
         const int item = after.game(recordOffset(s) + 2 * k);
         return "Shop " + std::to_string(s + 1) + " slot " + std::to_string(k + 1)
-            + (item > 0 && item <= kItemEntries ? " (" + decodeName(after, item, names) + ")" : std::string());
+               + (item > 0 && item <= kItemEntries ? " (" + decodeName(after, item, names) + ")" : std::string());
     };
     const auto othersWhere = [&](const std::function<bool(std::uint8_t item, std::uint8_t price)> &uses) {
         std::vector<std::string> users;
@@ -126,7 +128,8 @@ void addShopChanges(const RomImage &before, const RomImage &after, int savingSho
     };
     for (int entry = 0; entry < kBuyPriceCount; ++entry)
         if (bytesDiffer(before, after, kBuyPrices + 2 * entry, 2)) {
-            auto users = othersWhere([entry](std::uint8_t, std::uint8_t price) { return price == kPriceCodeBase + entry; });
+            auto users =
+                othersWhere([entry](std::uint8_t, std::uint8_t price) { return price == kPriceCodeBase + entry; });
             if (!users.empty())
                 changes.push_back({"Buy price entry " + std::to_string(entry), std::move(users)});
         }
@@ -155,7 +158,7 @@ std::vector<SharedEntryChange> sharedEntryChanges(const RomImage &before, const 
                 if ((table.users == saving.kind && r == saving.index) || !table.uses(after, r, entry))
                     continue;
                 users.push_back(table.users == SavingRecord::Kind::Monster ? monster::name(after, r, names)
-                                                                          : "Formation " + std::to_string(r));
+                                                                           : "Formation " + std::to_string(r));
             }
             if (!users.empty())
                 changes.push_back({numbered(table.entryName, entry), std::move(users)});

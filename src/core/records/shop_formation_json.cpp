@@ -5,9 +5,9 @@
 #include "core/records/formation_record.h"
 #include "core/records/monster_record.h"
 #include "core/records/record_fields.h"
-#include "core/rom/read_trace.h"
 #include "core/records/shop_record.h"
 #include "core/records/weapon_json.h"
+#include "core/rom/read_trace.h"
 #include "core/text/text_codec.h"
 
 namespace talvek::shop {
@@ -50,8 +50,10 @@ Json exportShops(const RomImage &image, const TextTable &table)
         ReadTrace::mark(kKey, s);
         Json slots = Json::array();
         for (int k = 0; k < kSlotCount; ++k)
-            slots.push_back(slotJson(image, table, image.game(recordOffset(s) + 2 * k), image.game(recordOffset(s) + 2 * k + 1)));
-        shops.push_back({{"index", s}, {"name", std::string(kShopLabels[static_cast<std::size_t>(s)])}, {"slots", slots}});
+            slots.push_back(
+                slotJson(image, table, image.game(recordOffset(s) + 2 * k), image.game(recordOffset(s) + 2 * k + 1)));
+        shops.push_back(
+            {{"index", s}, {"name", std::string(kShopLabels[static_cast<std::size_t>(s)])}, {"slots", slots}});
     }
     return shops;
 }
@@ -60,7 +62,8 @@ void importShops(RomImage &image, const Json &value, const Json &now, const Text
 {
     json_support::importRecords(value, now, std::string(kKey), [&](int s, const Json &record, const Json &) {
         return std::map<std::string, json_support::FieldSetter>{
-            {"slots", [&image, &table, &record, s](const Json &slots, const std::string &path) {
+            {"slots",
+             [&image, &table, &record, s](const Json &slots, const std::string &path) {
                  json_support::asArray(slots, path, kSlotCount);
                  for (int k = 0; k < kSlotCount; ++k) {
                      const Json &slot = json_support::asObject(slots[static_cast<std::size_t>(k)], path);
@@ -70,10 +73,12 @@ void importShops(RomImage &image, const Json &value, const Json &now, const Text
                          if (!json_support::differs(item, old, name))
                              continue;
                          if (name == "item")
-                             image.setGame(shop::recordOffset(s) + 2 * k, itemOfJson(image, table, item, slotPath + ".item"));
+                             image.setGame(shop::recordOffset(s) + 2 * k,
+                                           itemOfJson(image, table, item, slotPath + ".item"));
                          else if (name == "price_index")
                              image.setGame(shop::recordOffset(s) + 2 * k + 1,
-                                           static_cast<std::uint8_t>(kPriceCodeBase + checkedIndex(item, slotPath, kBuyPriceCount)));
+                                           static_cast<std::uint8_t>(kPriceCodeBase
+                                                                     + checkedIndex(item, slotPath, kBuyPriceCount)));
                          else if (name == "price_byte")
                              image.setGame(shop::recordOffset(s) + 2 * k + 1,
                                            static_cast<std::uint8_t>(checkedIndex(item, slotPath, 256)));
@@ -107,7 +112,7 @@ void importPrices(RomImage &image, const Json &value, const Json &now, const Tex
                 });
 }
 
-constexpr KindRegion kRegions[] = {{"shop records", kTableOffset, kRecordSize * kRecordCount}};
+constexpr KindRegion kRegions[] = {{"shop records", kTableOffset, kRecordSize *kRecordCount}};
 constexpr KindRegion kBuyPriceRegions[] = {{"buy prices", kBuyPrices, 2 * kBuyPriceCount}};
 constexpr KindRegion kSellPriceRegions[] = {{"sell prices", kSellPrices, 2 * kSellPriceCount}};
 
@@ -120,7 +125,8 @@ constinit const KindCodec kCodec{kKey, kRegions, &exportShops, &importShops, [](
                                      return names;
                                  }};
 constinit const KindCodec kBuyPricesCodec{kBuyPricesKey, kBuyPriceRegions, &exportPrices<true>, &importPrices<true>};
-constinit const KindCodec kSellPricesCodec{kSellPricesKey, kSellPriceRegions, &exportPrices<false>, &importPrices<false>};
+constinit const KindCodec kSellPricesCodec{kSellPricesKey, kSellPriceRegions, &exportPrices<false>,
+                                           &importPrices<false>};
 
 } // namespace talvek::shop
 
@@ -186,13 +192,15 @@ void importFormations(RomImage &image, const Json &value, const Json &now, const
             {"quantity_set_2", set(QuantitySet2, kQuantitySetCount)},
             {"palette_1", set(Palette1, 256)},
             {"palette_2", set(Palette2, 256)},
-            {"palette_2_enemies", [&image, at](const Json &item, const std::string &path) {
+            {"palette_2_enemies",
+             [&image, at](const Json &item, const std::string &path) {
                  std::uint8_t flags = image.game(at + Flags) & 0x0F;
                  for (const auto &enemy : json_support::asArray(item, path))
                      flags |= static_cast<std::uint8_t>(0x80 >> (checkedIndex(enemy, path, kEnemyCount + 1) - 1));
                  image.setGame(at + Flags, flags);
              }},
-            {"extra", [&image, f](const Json &item, const std::string &path) {
+            {"extra",
+             [&image, f](const Json &item, const std::string &path) {
                  storeClampedByte(image, kExtraBytes + f, asInteger(item, path));
              }},
         };
@@ -214,12 +222,15 @@ Json exportMonsterSets(const RomImage &image, const TextTable &table)
 
 void importMonsterSets(RomImage &image, const Json &value, const Json &now, const TextTable &table)
 {
-    importTable(value, now, std::string(kMonsterSetsKey), kMonsterSetCount, [&](int m, const Json &item, const std::string &path) {
-        json_support::asArray(item, path, kEnemyCount);
-        for (int k = 0; k < kEnemyCount; ++k)
-            if (json_support::differs(item[static_cast<std::size_t>(k)], now.at(static_cast<std::size_t>(m)), static_cast<std::size_t>(k)))
-                image.setGame(kMonsterSets + 4 * m + k, monsterOfJson(image, table, item[static_cast<std::size_t>(k)], path));
-    });
+    importTable(value, now, std::string(kMonsterSetsKey), kMonsterSetCount,
+                [&](int m, const Json &item, const std::string &path) {
+                    json_support::asArray(item, path, kEnemyCount);
+                    for (int k = 0; k < kEnemyCount; ++k)
+                        if (json_support::differs(item[static_cast<std::size_t>(k)],
+                                                  now.at(static_cast<std::size_t>(m)), static_cast<std::size_t>(k)))
+                            image.setGame(kMonsterSets + 4 * m + k,
+                                          monsterOfJson(image, table, item[static_cast<std::size_t>(k)], path));
+                });
 }
 
 Json exportQuantitySets(const RomImage &image, const TextTable &)
@@ -239,31 +250,36 @@ Json exportQuantitySets(const RomImage &image, const TextTable &)
 
 void importQuantitySets(RomImage &image, const Json &value, const Json &now, const TextTable &)
 {
-    importTable(value, now, std::string(kQuantitySetsKey), kQuantitySetCount, [&](int q, const Json &item, const std::string &path) {
-        json_support::asArray(item, path, kEnemyCount);
-        for (int k = 0; k < kEnemyCount; ++k) {
-            const Json &count = json_support::asObject(item[static_cast<std::size_t>(k)], path);
-            const std::uint8_t old = image.game(kQuantitySets + 4 * q + k);
-            const auto min = count.contains("min") ? clampTo(asInteger(count.at("min"), path), 0, 15) : old & 0x0F;
-            const auto max = count.contains("max") ? clampTo(asInteger(count.at("max"), path), 0, 15) : old >> 4;
-            image.setGame(kQuantitySets + 4 * q + k, static_cast<std::uint8_t>(max << 4 | min));
-        }
-    });
+    importTable(value, now, std::string(kQuantitySetsKey), kQuantitySetCount,
+                [&](int q, const Json &item, const std::string &path) {
+                    json_support::asArray(item, path, kEnemyCount);
+                    for (int k = 0; k < kEnemyCount; ++k) {
+                        const Json &count = json_support::asObject(item[static_cast<std::size_t>(k)], path);
+                        const std::uint8_t old = image.game(kQuantitySets + 4 * q + k);
+                        const auto min =
+                            count.contains("min") ? clampTo(asInteger(count.at("min"), path), 0, 15) : old & 0x0F;
+                        const auto max =
+                            count.contains("max") ? clampTo(asInteger(count.at("max"), path), 0, 15) : old >> 4;
+                        image.setGame(kQuantitySets + 4 * q + k, static_cast<std::uint8_t>(max << 4 | min));
+                    }
+                });
 }
 
 constexpr KindRegion kRegions[] = {
-    {"formation records", kTableOffset, kRecordSize * kRecordCount},
+    {"formation records", kTableOffset, kRecordSize *kRecordCount},
     {"formation extra bytes", kExtraBytes, kRecordCount},
 };
-constexpr KindRegion kMonsterSetRegions[] = {{"monster sets", kMonsterSets, kEnemyCount * kMonsterSetCount}};
+constexpr KindRegion kMonsterSetRegions[] = {{"monster sets", kMonsterSets, kEnemyCount *kMonsterSetCount}};
 // The last ten quantity sets are also the first weapons' palette numbers.
 constexpr KindRegion kQuantitySetRegions[] = {
-    {"quantity sets", kQuantitySets, kEnemyCount * kQuantitySetCount, weapon::kKey}};
+    {"quantity sets", kQuantitySets, kEnemyCount *kQuantitySetCount, weapon::kKey}};
 
 } // namespace
 
 constinit const KindCodec kCodec{kKey, kRegions, &exportFormations, &importFormations};
-constinit const KindCodec kMonsterSetsCodec{kMonsterSetsKey, kMonsterSetRegions, &exportMonsterSets, &importMonsterSets};
-constinit const KindCodec kQuantitySetsCodec{kQuantitySetsKey, kQuantitySetRegions, &exportQuantitySets, &importQuantitySets};
+constinit const KindCodec kMonsterSetsCodec{kMonsterSetsKey, kMonsterSetRegions, &exportMonsterSets,
+                                            &importMonsterSets};
+constinit const KindCodec kQuantitySetsCodec{kQuantitySetsKey, kQuantitySetRegions, &exportQuantitySets,
+                                             &importQuantitySets};
 
 } // namespace talvek::formation

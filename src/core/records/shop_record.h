@@ -23,20 +23,46 @@ inline constexpr int kSellPriceCount = 192;
 inline constexpr std::uint8_t kPriceCodeBase = 0xC0;
 inline constexpr int kItemEntries = 191; // item ids 1 to 191; the drop-downs list "--none--" (id 0) first
 
-inline constexpr std::array<std::string_view, kRecordCount> kShopLabels{{
-    "Altea - Weapon", "Altea - Armor", "Altea - Magic", "Altea - Mithril Weapon", "Altea - Mithril Armor",
-    "Gatea - Weapon", "Gatea - Armor", "Poft - Weapon", "Poft - Armor", "Poft - Magic", "Unknown - Mithril",
-    "Salamando - Weapon", "Salamando - Armor", "Salamando - Magic", "Bofsk - Weapon", "Bofsk - Armor",
-    "Bofsk - Magic", "Phin - Weapon", "Phin - Armor", "Phin - Magic", "Mysidia - Weapon", "Mysidia - Armor",
-    "Mysidia - Magic", "Tropical Island - Misc.", "Item 1", "Item 2", "Item 3", "Talvek Passage - Magic"}};
+inline constexpr std::array<std::string_view, kRecordCount> kShopLabels{{"Altea - Weapon",
+                                                                         "Altea - Armor",
+                                                                         "Altea - Magic",
+                                                                         "Altea - Mithril Weapon",
+                                                                         "Altea - Mithril Armor",
+                                                                         "Gatea - Weapon",
+                                                                         "Gatea - Armor",
+                                                                         "Poft - Weapon",
+                                                                         "Poft - Armor",
+                                                                         "Poft - Magic",
+                                                                         "Unknown - Mithril",
+                                                                         "Salamando - Weapon",
+                                                                         "Salamando - Armor",
+                                                                         "Salamando - Magic",
+                                                                         "Bofsk - Weapon",
+                                                                         "Bofsk - Armor",
+                                                                         "Bofsk - Magic",
+                                                                         "Phin - Weapon",
+                                                                         "Phin - Armor",
+                                                                         "Phin - Magic",
+                                                                         "Mysidia - Weapon",
+                                                                         "Mysidia - Armor",
+                                                                         "Mysidia - Magic",
+                                                                         "Tropical Island - Misc.",
+                                                                         "Item 1",
+                                                                         "Item 2",
+                                                                         "Item 3",
+                                                                         "Talvek Passage - Magic"}};
 
-[[nodiscard]] constexpr std::int64_t recordOffset(int s) { return kTableOffset + kRecordSize * s; }
+[[nodiscard]] constexpr std::int64_t recordOffset(int s)
+{
+    return kTableOffset + kRecordSize * s;
+}
 // Treasure chests 192 to 223 give gil instead of their contents byte's item: buy price entry chest - 192.
 inline constexpr int kFirstGilChest = 0xC0;
 inline constexpr int kLastGilChest = 0xDF;
 [[nodiscard]] constexpr std::optional<int> gilChestPriceEntry(int chest)
 {
-    return chest >= kFirstGilChest && chest <= kLastGilChest ? std::optional<int>(chest - kFirstGilChest) : std::nullopt;
+    return chest >= kFirstGilChest && chest <= kLastGilChest ? std::optional<int>(chest - kFirstGilChest)
+                                                             : std::nullopt;
 }
 [[nodiscard]] int buyPrice(const RomImage &image, int entry);
 [[nodiscard]] int sellPrice(const RomImage &image, int itemId);

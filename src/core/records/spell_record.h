@@ -17,13 +17,40 @@ inline constexpr int kRecordSize = 7;
 inline constexpr int kRecordCount = 70;
 enum Byte { Type = 0, AccuracyModifier, Power, Elements, Status, Palette, Animation };
 
-inline constexpr std::array<std::string_view, 34> kTypeLabels{{
-    "???", "Damage", "Healing effect", "Inflicts permanent ailment", "Inflicts temporary ailment", "Reduces hits",
-    "Adds hits", "Affects morale", "Cures permanent ailment", "Cures temporary ailment", "Raises defense",
-    "Adds elemental defense", "Adds elemental attack", "Lowers elemental defense", "Adds evade", "Adds magic defense",
-    "Ressurection", "MP * 50%", "HP <-> MP", "Drain HP", "Drain MP", "Adds attack power", "Cancel low level magic",
-    "???", "Damage (Tnad, Wave, Quake)", "???", "???", "Elixir", "Damage (Ultima)", "Explode", "Restore MP", "???",
-    "???", "Damage (Rock, Bow, Meteo)"}};
+inline constexpr std::array<std::string_view, 34> kTypeLabels{{"???",
+                                                               "Damage",
+                                                               "Healing effect",
+                                                               "Inflicts permanent ailment",
+                                                               "Inflicts temporary ailment",
+                                                               "Reduces hits",
+                                                               "Adds hits",
+                                                               "Affects morale",
+                                                               "Cures permanent ailment",
+                                                               "Cures temporary ailment",
+                                                               "Raises defense",
+                                                               "Adds elemental defense",
+                                                               "Adds elemental attack",
+                                                               "Lowers elemental defense",
+                                                               "Adds evade",
+                                                               "Adds magic defense",
+                                                               "Ressurection",
+                                                               "MP * 50%",
+                                                               "HP <-> MP",
+                                                               "Drain HP",
+                                                               "Drain MP",
+                                                               "Adds attack power",
+                                                               "Cancel low level magic",
+                                                               "???",
+                                                               "Damage (Tnad, Wave, Quake)",
+                                                               "???",
+                                                               "???",
+                                                               "Elixir",
+                                                               "Damage (Ultima)",
+                                                               "Explode",
+                                                               "Restore MP",
+                                                               "???",
+                                                               "???",
+                                                               "Damage (Rock, Bow, Meteo)"}};
 inline constexpr int kPermanentAilmentType = 0x03;
 inline constexpr int kTemporaryAilmentType = 0x04;
 
@@ -35,11 +62,14 @@ inline constexpr int kStatusBoxCount = 7;
 // "Spell power:" for the damage and healing types, "Unknown:" otherwise.
 [[nodiscard]] std::string_view powerLabel(std::optional<int> type);
 
-[[nodiscard]] constexpr std::int64_t recordOffset(int s) { return kTableOffset + kRecordSize * s; }
+[[nodiscard]] constexpr std::int64_t recordOffset(int s)
+{
+    return kTableOffset + kRecordSize * s;
+}
 
 struct SpellForm {
     std::optional<int> type; // none: the byte has no row and is kept
-    Typed accuracyModifier; // none: the stored byte is kept, as for the animation
+    Typed accuracyModifier;  // none: the stored byte is kept, as for the animation
     Typed power;
     std::uint8_t elements = 0;
     std::array<bool, kStatusBoxCount> status{};

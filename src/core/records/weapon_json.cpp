@@ -3,8 +3,8 @@
 #include "core/records/element_bits.h"
 #include "core/records/race_bits.h"
 #include "core/records/record_fields.h"
-#include "core/rom/read_trace.h"
 #include "core/records/weapon_record.h"
+#include "core/rom/read_trace.h"
 
 namespace talvek::weapon {
 
@@ -33,7 +33,8 @@ Json exportJson(const RomImage &image, const TextTable &table)
         };
         // An effect byte the editor would not write back as it is goes out as the number itself.
         if (addedEffectIsCanonical(effect)) {
-            record["added_effect"] = std::string(kAddedEffectLabels[static_cast<std::size_t>(decodeAddedEffect(effect).entry)]);
+            record["added_effect"] =
+                std::string(kAddedEffectLabels[static_cast<std::size_t>(decodeAddedEffect(effect).entry)]);
             record["ailments"] = ailmentLabelsOf(effect);
         } else {
             record["added_effect"] = effect;
@@ -59,91 +60,94 @@ bool importJson(RomImage &image, const Json &records, const Json &currentRecords
             storeClampedByte(image, offset, asInteger(value, path), 0, high);
         };
     };
-    return json_support::importRecords(records, currentRecords, std::string(kKey), [&](int i, const Json &current, const Json &element) {
-        const std::int64_t at = recordOffset(i);
-        auto bits = [&image](std::int64_t offset, const std::array<std::string_view, 8> &labels) {
-            return [&image, offset, &labels](const Json &value, const std::string &path) {
-                const auto byte = bitsOfLabels(json_support::asStrings(value, path), labels);
-                if (!byte)
-                    throw ImportError(path + ": unknown label");
-                image.setGame(offset, *byte);
+    return json_support::importRecords(
+        records, currentRecords, std::string(kKey), [&](int i, const Json &current, const Json &element) {
+            const std::int64_t at = recordOffset(i);
+            auto bits = [&image](std::int64_t offset, const std::array<std::string_view, 8> &labels) {
+                return [&image, offset, &labels](const Json &value, const std::string &path) {
+                    const auto byte = bitsOfLabels(json_support::asStrings(value, path), labels);
+                    if (!byte)
+                        throw ImportError(path + ": unknown label");
+                    image.setGame(offset, *byte);
+                };
             };
-        };
-        // The effect and its ailments make one byte: either key writes it, the other taken from the document
-        // where present, else from the image's current export.
-        auto effect = [&image, &current, &element, at](const Json &, const std::string &path) {
-            const Json &name = element.contains("added_effect") ? element.at("added_effect") : current.at("added_effect");
-            const Json &ailments = element.contains("ailments") ? element.at("ailments") : current.at("ailments");
-            if (name.is_number_integer()) {
-                image.setGame(at + Effect, json_support::byteOfLabel(name, kAddedEffectLabels, path));
-                return;
-            }
-            if (!name.is_string())
-                throw ImportError(path + ": expected an added-effect label or a byte");
-            const auto byte = addedEffectOfLabels(name.get<std::string>(), json_support::asStrings(ailments, path));
-            if (!byte)
-                throw ImportError(path + ": unknown added effect or ailment for it");
-            image.setGame(at + Effect, *byte);
-        };
-        return std::map<std::string, json_support::FieldSetter>{
-            {"type",
-             [&image, at](const Json &value, const std::string &path) {
-                 const auto byte = json_support::byteOfLabel(value, kTypeLabels, path);
-                 image.setGame(at + Type, byte);
-             }},
-            {"accuracy", byteField(at + Accuracy, 100)},
-            {"attack_power", byteField(at + AttackPower, 255)},
-            {"evade", byteField(at + Evade, 100)},
-            {"int_soul_penalty", byteField(at + IntSoulPenalty, 255)},
-            {"elements", bits(at + Elements, kElementLabels)},
-            {"added_damage_to", bits(at + Races, kRaceLabels)},
-            {"added_effect", effect},
-            {"ailments", effect},
-            {"cast_spell",
-             [&image, &castSpells, at](const Json &value, const std::string &path) {
-                 if (value.is_null()) {
-                     image.setGame(at + CastSpell, 0xFF);
-                     return;
-                 }
-                 if (value.is_number_integer()) {
-                     image.setGame(at + CastSpell, json_support::byteOfLabel(value, std::array<std::string_view, 0>{}, path));
-                     return;
-                 }
-                 for (int entry = 1; entry < kCastSpellEntries; ++entry)
-                     if (value.is_string() && castSpells.labels[static_cast<std::size_t>(entry)] == value.get<std::string>()) {
-                         image.setGame(at + CastSpell, static_cast<std::uint8_t>(entry - 1));
+            // The effect and its ailments make one byte: either key writes it, the other taken from the document
+            // where present, else from the image's current export.
+            auto effect = [&image, &current, &element, at](const Json &, const std::string &path) {
+                const Json &name =
+                    element.contains("added_effect") ? element.at("added_effect") : current.at("added_effect");
+                const Json &ailments = element.contains("ailments") ? element.at("ailments") : current.at("ailments");
+                if (name.is_number_integer()) {
+                    image.setGame(at + Effect, json_support::byteOfLabel(name, kAddedEffectLabels, path));
+                    return;
+                }
+                if (!name.is_string())
+                    throw ImportError(path + ": expected an added-effect label or a byte");
+                const auto byte = addedEffectOfLabels(name.get<std::string>(), json_support::asStrings(ailments, path));
+                if (!byte)
+                    throw ImportError(path + ": unknown added effect or ailment for it");
+                image.setGame(at + Effect, *byte);
+            };
+            return std::map<std::string, json_support::FieldSetter>{
+                {"type",
+                 [&image, at](const Json &value, const std::string &path) {
+                     const auto byte = json_support::byteOfLabel(value, kTypeLabels, path);
+                     image.setGame(at + Type, byte);
+                 }},
+                {"accuracy", byteField(at + Accuracy, 100)},
+                {"attack_power", byteField(at + AttackPower, 255)},
+                {"evade", byteField(at + Evade, 100)},
+                {"int_soul_penalty", byteField(at + IntSoulPenalty, 255)},
+                {"elements", bits(at + Elements, kElementLabels)},
+                {"added_damage_to", bits(at + Races, kRaceLabels)},
+                {"added_effect", effect},
+                {"ailments", effect},
+                {"cast_spell",
+                 [&image, &castSpells, at](const Json &value, const std::string &path) {
+                     if (value.is_null()) {
+                         image.setGame(at + CastSpell, 0xFF);
                          return;
                      }
-                 throw ImportError(path + ": no AI entry labelled " + value.dump());
-             }},
-            {"palette",
-             [&image, i](const Json &value, const std::string &path) {
-                 if (i < kFirstOwnPalette)
-                     throw ImportError(path + ": positions 0 to 9 have no palette of their own");
-                 storeClampedByte(image, kPaletteNumbers + i, asInteger(value, path));
-             }},
-        };
-    });
+                     if (value.is_number_integer()) {
+                         image.setGame(at + CastSpell,
+                                       json_support::byteOfLabel(value, std::array<std::string_view, 0>{}, path));
+                         return;
+                     }
+                     for (int entry = 1; entry < kCastSpellEntries; ++entry)
+                         if (value.is_string()
+                             && castSpells.labels[static_cast<std::size_t>(entry)] == value.get<std::string>()) {
+                             image.setGame(at + CastSpell, static_cast<std::uint8_t>(entry - 1));
+                             return;
+                         }
+                     throw ImportError(path + ": no AI entry labelled " + value.dump());
+                 }},
+                {"palette",
+                 [&image, i](const Json &value, const std::string &path) {
+                     if (i < kFirstOwnPalette)
+                         throw ImportError(path + ": positions 0 to 9 have no palette of their own");
+                     storeClampedByte(image, kPaletteNumbers + i, asInteger(value, path));
+                 }},
+            };
+        });
 }
 
 namespace {
 // The first ten palette numbers are the end of the quantity sets; only the rest are the weapons' own.
 constexpr KindRegion kRegions[] = {
-    {"weapon records", kTableOffset, kRecordSize * kRecordCount},
+    {"weapon records", kTableOffset, kRecordSize *kRecordCount},
     {"weapon palette numbers", kPaletteNumbers + kFirstOwnPalette, kRecordCount - kFirstOwnPalette},
 };
 } // namespace
 
-constinit const KindCodec kCodec{
-    kKey, kRegions, &exportJson,
-    [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
-        importJson(image, value, current, table);
-    },
-    [](const RomImage &image, const TextTable &table) {
-        std::vector<std::string> names;
-        for (int i = 0; i < kRecordCount; ++i)
-            names.push_back(rowName(image, i, table));
-        return names;
-    }};
+constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
+                                 [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
+                                     importJson(image, value, current, table);
+                                 },
+                                 [](const RomImage &image, const TextTable &table) {
+                                     std::vector<std::string> names;
+                                     for (int i = 0; i < kRecordCount; ++i)
+                                         names.push_back(rowName(image, i, table));
+                                     return names;
+                                 }};
 
 } // namespace talvek::weapon

@@ -36,9 +36,15 @@ inline constexpr int kFirstOwnPalette = 10;
 // "Cast spell": entry 0 "--none--" (0xFF), entry e + 1 names AI record e.
 inline constexpr int kCastSpellEntries = 136;
 
-[[nodiscard]] constexpr std::int64_t recordOffset(int i) { return kTableOffset + kRecordSize * i; }
+[[nodiscard]] constexpr std::int64_t recordOffset(int i)
+{
+    return kTableOffset + kRecordSize * i;
+}
 // The item id of a row; 0 for the first row, which stands for no item.
-[[nodiscard]] constexpr int itemIdOf(int row) { return row == 0 ? 0 : kFirstNameId + row - 1; }
+[[nodiscard]] constexpr int itemIdOf(int row)
+{
+    return row == 0 ? 0 : kFirstNameId + row - 1;
+}
 [[nodiscard]] std::string rowName(const RomImage &image, int i, const TextTable &table);
 [[nodiscard]] int paletteOf(const RomImage &image, int i);
 [[nodiscard]] std::string_view elementGroupCaption(std::optional<int> typePosition);
@@ -48,7 +54,7 @@ inline constexpr int kCastSpellEntries = 136;
 
 struct WeaponForm {
     std::optional<int> type; // none: the byte has no entry and is kept
-    Typed accuracy;       // none: the stored byte is kept
+    Typed accuracy;          // none: the stored byte is kept
     Typed attackPower;
     Typed evade;
     Typed intSoulPenalty;

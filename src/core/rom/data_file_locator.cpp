@@ -11,8 +11,8 @@ DataFileLocator DataFileLocator::forExecutable(const std::filesystem::path &exec
 {
     const auto programDirectory = executablePath.parent_path();
     // Installed, the data lies at the same path from the programs' folder whatever the prefix.
-    return DataFileLocator({std::filesystem::current_path(), programDirectory / "data",
-                            programDirectory / TALVEK_DATA_FROM_BIN});
+    return DataFileLocator(
+        {std::filesystem::current_path(), programDirectory / "data", programDirectory / TALVEK_DATA_FROM_BIN});
 }
 
 std::optional<std::filesystem::path> DataFileLocator::find(const std::string &fileName) const

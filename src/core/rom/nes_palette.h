@@ -36,6 +36,7 @@ private:
 };
 
 inline constexpr char kPaletteFileName[] = "NESPalette.pal";
-inline constexpr char kPaletteLoadFailedMessage[] = "Could not load the palette file. Colors will not display properly.";
+inline constexpr char kPaletteLoadFailedMessage[] =
+    "Could not load the palette file. Colors will not display properly.";
 
 } // namespace talvek

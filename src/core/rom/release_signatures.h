@@ -7,11 +7,11 @@
 namespace talvek {
 
 // Where the identification keys lie (file offsets; the title key is shifted by RomBase).
-inline constexpr std::int64_t kHeaderKeyOffset = 6;     // iNES header bytes 6 to 15
+inline constexpr std::int64_t kHeaderKeyOffset = 6; // iNES header bytes 6 to 15
 inline constexpr std::size_t kHeaderKeyLength = 10;
 inline constexpr std::int64_t kTitleKeyOffset = 0x3FFF5; // 11 bytes ending at 0x3FFFF
 inline constexpr std::size_t kTitleKeyLength = 11;
-inline constexpr std::int64_t kGbaKeyOffset = 0xA0;      // cartridge title and game code
+inline constexpr std::int64_t kGbaKeyOffset = 0xA0; // cartridge title and game code
 inline constexpr std::string_view kGbaSignature = "FF1&2DAWNOFSBFFE";
 
 enum class Release {

@@ -57,12 +57,13 @@ FileSaveResult writeInPlace(const std::string &path, std::int64_t oldSize, std::
         return failedNow();
     const auto newSize = static_cast<std::int64_t>(bytes.size());
     if (newSize > oldSize) {
-        const bool reserved = steps.reserve ? steps.reserve(file.get(), newSize) : platform::reserveSize(file.get(), newSize);
+        const bool reserved =
+            steps.reserve ? steps.reserve(file.get(), newSize) : platform::reserveSize(file.get(), newSize);
         if (!reserved) {
             const std::string reason = platform::lastErrorText();
             (void)platform::truncateTo(file.get(), oldSize);
-            return failed("no room for the larger file in place, and no temporary file can be made beside it ("
-                          + reason + ")");
+            return failed("no room for the larger file in place, and no temporary file can be made beside it (" + reason
+                          + ")");
         }
     }
     if (!written(file.get(), bytes, steps))
@@ -82,8 +83,8 @@ struct Temporary {
     std::string reason;
 };
 
-Temporary writeTemporary(const std::filesystem::path &target, std::span<const std::uint8_t> bytes, const SaveSteps &steps,
-                         int mode, bool sync)
+Temporary writeTemporary(const std::filesystem::path &target, std::span<const std::uint8_t> bytes,
+                         const SaveSteps &steps, int mode, bool sync)
 {
     Temporary temporary{Temporary::State::Written,
                         utf8Of(target.parent_path() / pathFromUtf8("." + utf8Of(target.filename()) + ".talvek-XXXXXX")),
@@ -93,7 +94,7 @@ Temporary writeTemporary(const std::filesystem::path &target, std::span<const st
     if (file.get() < 0)
         return {Temporary::State::NotMade, {}, platform::lastErrorText()};
     const bool done = written(file.get(), bytes, steps) && platform::setMode(file.get(), mode)
-        && (!sync || synced(file.get(), steps));
+                      && (!sync || synced(file.get(), steps));
     const std::string reason = done ? std::string() : platform::lastErrorText();
     const bool closed = file.closeNow(); // closed before it is removed: Windows removes no open file
     if (!done || !closed) {
@@ -138,7 +139,8 @@ FileSaveResult saveRomFile(const std::string &path, std::span<const std::uint8_t
         return status->exists ? writeInPlace(target, status->size, bytes, steps) : failed(temporary.reason);
     if (temporary.state == Temporary::State::Failed)
         return failed(temporary.reason);
-    const bool renamed = steps.rename ? steps.rename(temporary.path, target) : platform::replaceFile(temporary.path, target);
+    const bool renamed =
+        steps.rename ? steps.rename(temporary.path, target) : platform::replaceFile(temporary.path, target);
     if (!renamed) {
         const std::string reason = platform::lastErrorText();
         platform::removeFile(temporary.path);

@@ -47,7 +47,7 @@ void RomImage::detectPrototype()
     const std::int64_t start = kPrototypeSignatureOffset + romBase_;
     constexpr std::size_t length = sizeof(kPrototypeSignature) - 1;
     prototypeFlag_ = start + static_cast<std::int64_t>(length) <= size()
-        && std::memcmp(bytes_.data() + start, kPrototypeSignature, length) == 0;
+                     && std::memcmp(bytes_.data() + start, kPrototypeSignature, length) == 0;
 }
 
 } // namespace talvek

@@ -1,7 +1,7 @@
 #include "core/sample/sample_image_builder.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -9,12 +9,12 @@
 #include "core/graphics/viewer_pictures.h"
 #include "core/records/ai_list.h"
 #include "core/records/armor_record.h"
+#include "core/records/character_record.h"
 #include "core/records/formation_record.h"
 #include "core/records/monster_record.h"
 #include "core/records/shop_record.h"
 #include "core/records/spell_record.h"
 #include "core/records/weapon_record.h"
-#include "core/records/character_record.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/size_class.h"
 #include "core/sample/sample_font.h"
@@ -94,9 +94,8 @@ void SampleImageBuilder::stampRelease(std::vector<std::uint8_t> &bytes, std::int
     const ReleaseSignature &signature = signatureOf(release);
     bytes.at(kHeaderKeyOffset) = signature.headerByte6;
     for (std::size_t i = 1; i < kHeaderKeyLength; ++i)
-        bytes.at(kHeaderKeyOffset + i) = signature.headerBytes7to15.empty()
-            ? 0
-            : static_cast<std::uint8_t>(signature.headerBytes7to15[i - 1]);
+        bytes.at(kHeaderKeyOffset + i) =
+            signature.headerBytes7to15.empty() ? 0 : static_cast<std::uint8_t>(signature.headerBytes7to15[i - 1]);
     if (release == Release::Prototype)
         writeAscii(bytes, romBase + kPrototypeSignatureOffset, kPrototypeSignature);
     writeAscii(bytes, romBase + kTitleKeyOffset, signature.titleKey);
@@ -172,9 +171,9 @@ void SampleImageBuilder::writeShopsAndFormations(std::vector<std::uint8_t> &byte
             put(shop::recordOffset(s) + 2 * k, 1 + (s * 7 + k * 3) % shop::kItemEntries);
             put(shop::recordOffset(s) + 2 * k + 1, shop::kPriceCodeBase + (s * 4 + k) % 40);
         }
-    put(shop::recordOffset(3) + 6, 0x00);  // an empty slot
-    put(shop::recordOffset(4) + 4, 0xC3);  // an item byte past the list
-    put(shop::recordOffset(5) + 3, 0x20);  // a price code below 0xC0
+    put(shop::recordOffset(3) + 6, 0x00); // an empty slot
+    put(shop::recordOffset(4) + 4, 0xC3); // an item byte past the list
+    put(shop::recordOffset(5) + 3, 0x20); // a price code below 0xC0
     for (int p = 0; p < shop::kBuyPriceCount; ++p)
         putWord(shop::kBuyPrices + 2 * p, 10 * (p + 1) * (p + 1));
     for (int id = 0; id < shop::kSellPriceCount; ++id)
@@ -220,15 +219,15 @@ void SampleImageBuilder::writeMonsters(std::vector<std::uint8_t> &bytes, std::in
     for (int m = 0; m < kRecordCount; ++m) {
         const std::int64_t at = recordOffset(m);
         put(at, m % 5 == 4 ? 0xFF : m % kScriptCount); // most monsters fight by a script
-        put(at + 1, m % 20);        // several monsters on one HP index
+        put(at + 1, m % 20);                           // several monsters on one HP index
         put(at + 2, (m * 3) % 32);
         for (int b = 3; b < 10; ++b)
             put(at + b, ((m * 7 + b * 3) % 16) << 4 | ((m * 5 + b) % 16));
         put(kSpoilsSetNumbers + m, m % kSpoilsSetCount);
     }
-    put(recordOffset(127), 0x40);          // an AI byte that names no script
-    put(recordOffset(126) + 1, 40);        // an HP index past the table
-    put(kSpoilsSetNumbers + 125, 70);      // a spoils set past the table
+    put(recordOffset(127), 0x40);     // an AI byte that names no script
+    put(recordOffset(126) + 1, 40);   // an HP index past the table
+    put(kSpoilsSetNumbers + 125, 70); // a spoils set past the table
 
     // Small values for the common monsters, five digits for the strongest (indexes 16 and up).
     for (int i = 0; i < kHpMpCount; ++i)
@@ -250,9 +249,9 @@ void SampleImageBuilder::writeMonsters(std::vector<std::uint8_t> &bytes, std::in
     for (int set = 0; set < kSpoilsSetCount; ++set)
         for (int i = 0; i < kDropsPerSet; ++i)
             put(kSpoilsSets + 8 * set + i, i == 7 ? 0xF0 | (set % 16) : (set * 13 + i * 29) % 192);
-    put(kSpoilsSets + 0, 0xC5);  // gil in the old form: saved as 0xF5
-    put(kSpoilsSets + 1, 0x00);  // "Nothing"
-    put(kSpoilsSets + 2, 0xBF);  // the last item
+    put(kSpoilsSets + 0, 0xC5); // gil in the old form: saved as 0xF5
+    put(kSpoilsSets + 1, 0x00); // "Nothing"
+    put(kSpoilsSets + 2, 0xBF); // the last item
     for (int i = 0; i < kGilAmountCount; ++i)
         putWord(kGilAmounts + 2 * i, 10 * (i + 1) * (i + 1));
 }
@@ -292,10 +291,10 @@ void SampleImageBuilder::writeWeaponsAndSpells(std::vector<std::uint8_t> &bytes,
         put(at + spell::Palette, (s * 3) % kBattlePaletteCount);
         put(at + spell::Animation, s + 0x10);
     }
-    put(spell::recordOffset(3) + spell::Status, 0x82);  // permanent: Blind and Death
-    put(spell::recordOffset(4) + spell::Status, 0x06);  // temporary: the hidden bit 1 and Poison
-    put(spell::recordOffset(5) + spell::Status, 0x01);  // bit 0 has no box
-    put(spell::recordOffset(69) + spell::Type, 0x25);   // a type with no row
+    put(spell::recordOffset(3) + spell::Status, 0x82); // permanent: Blind and Death
+    put(spell::recordOffset(4) + spell::Status, 0x06); // temporary: the hidden bit 1 and Poison
+    put(spell::recordOffset(5) + spell::Status, 0x01); // bit 0 has no box
+    put(spell::recordOffset(69) + spell::Type, 0x25);  // a type with no row
 
     // The AI list: spells 1 to 70 with levels, some unused and one byte 0. Every spell byte names a spell, so
     // every editor opens on the sample without a message; tests that need a broken record make it on a copy.
@@ -349,8 +348,7 @@ void SampleImageBuilder::writeGraphics(std::vector<std::uint8_t> &bytes, std::in
         const auto &glyph = sample::kFontGlyphs[t];
         std::array<std::uint8_t, 8> plane0{}, plane1{};
         for (std::size_t r = 0; r < 8; ++r) {
-            const std::uint8_t shadow =
-                static_cast<std::uint8_t>((r > 0 ? glyph[r - 1] >> 1 : 0) & ~glyph[r]);
+            const std::uint8_t shadow = static_cast<std::uint8_t>((r > 0 ? glyph[r - 1] >> 1 : 0) & ~glyph[r]);
             plane0[r] = static_cast<std::uint8_t>(glyph[r] | shadow);
             plane1[r] = glyph[r];
         }
@@ -453,7 +451,8 @@ void SampleImageBuilder::writeArmor(std::vector<std::uint8_t> &bytes, std::int64
         bytes[at + armor::Defense] = static_cast<std::uint8_t>(k == 0 ? 0 : 1 + k * 3);
         bytes[at + armor::EvadePenalty] = static_cast<std::uint8_t>(k % 4 == 1 ? k / 2 : 0);
         bytes[at + armor::IntSoulPenalty] = static_cast<std::uint8_t>(k % 5 == 2 ? 10 + k : 0);
-        bytes[at + armor::ElementalDefense] = static_cast<std::uint8_t>(k == 0 ? 0 : (1u << (k % 8)) | (k % 3 == 0 ? 0x22 : 0));
+        bytes[at + armor::ElementalDefense] =
+            static_cast<std::uint8_t>(k == 0 ? 0 : (1u << (k % 8)) | (k % 3 == 0 ? 0x22 : 0));
         // Mostly no boost; a few of each, one Magic power and one byte the list cannot show.
         bytes[at + armor::StatBoost] = static_cast<std::uint8_t>(k % 6 == 3 ? (k / 6) % 5 : 0xFF);
         bytes[at + armor::MagicDefense] = static_cast<std::uint8_t>(k * 2);

@@ -11,8 +11,8 @@ namespace talvek {
 // Hands out room for encoded strings in one bank of the sample image and writes the pointers to them.
 class SampleTextArea {
 public:
-    SampleTextArea(std::vector<std::uint8_t> &bytes, std::int64_t romBase, std::int64_t bankBase,
-                   std::int64_t begin, std::int64_t end, const TextTable &table);
+    SampleTextArea(std::vector<std::uint8_t> &bytes, std::int64_t romBase, std::int64_t bankBase, std::int64_t begin,
+                   std::int64_t end, const TextTable &table);
 
     // Encodes text (terminated) at the next free game offset and returns that offset.
     std::int64_t write(std::string_view text);

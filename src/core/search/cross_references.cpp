@@ -1,15 +1,15 @@
 #include "core/search/cross_references.h"
 
-#include "core/search/record_names.h"
+#include "core/records/character_json.h"
 #include "core/records/character_record.h"
 #include "core/records/formation_record.h"
-#include "core/records/shop_record.h"
-#include "core/records/weapon_record.h"
-#include "core/tables/generic_table.h"
-#include "core/records/character_json.h"
 #include "core/records/monster_json.h"
 #include "core/records/shop_formation_json.h"
+#include "core/records/shop_record.h"
 #include "core/records/weapon_json.h"
+#include "core/records/weapon_record.h"
+#include "core/search/record_names.h"
+#include "core/tables/generic_table.h"
 
 namespace talvek {
 
@@ -45,7 +45,8 @@ void addTo(std::array<std::vector<Place>, N> &uses, int id, Place place)
 
 } // namespace
 
-CrossReferences CrossReferences::build(const RomImage &image, const TextTable &table, const tables::TableSet &definitions)
+CrossReferences CrossReferences::build(const RomImage &image, const TextTable &table,
+                                       const tables::TableSet &definitions)
 {
     CrossReferences refs;
     const RecordNameCache names(image, table);
@@ -92,7 +93,8 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
         }
     for (int s = 0; s < shop::kRecordCount; ++s)
         for (int k = 0; k < shop::kSlotCount; ++k)
-            addItem(image.game(shop::recordOffset(s) + 2 * k), place(shop::kKey, s, "slots." + std::to_string(k) + ".item"));
+            addItem(image.game(shop::recordOffset(s) + 2 * k),
+                    place(shop::kKey, s, "slots." + std::to_string(k) + ".item"));
     for (int set = 0; set < formation::kMonsterSetCount; ++set)
         for (int k = 0; k < formation::kEnemyCount; ++k) {
             const std::uint8_t id = image.game(formation::kMonsterSets + formation::kEnemyCount * set + k);
@@ -118,8 +120,9 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
                     if (field.repeat > 1)
                         path += (path.empty() ? "" : ".") + std::to_string(e);
                     Place p = Place::record(definition->key, r,
-                                            definition->rowNamesFromList ? tables::rowName(definitions, *definition, r, image, table)
-                                                                    : std::string(),
+                                            definition->rowNamesFromList
+                                                ? tables::rowName(definitions, *definition, r, image, table)
+                                                : std::string(),
                                             std::move(path));
                     if (space == tables::kItems)
                         addItem(id, std::move(p));

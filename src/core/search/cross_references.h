@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "core/search/place.h"
 #include "core/records/ai_list.h"
 #include "core/records/monster_record.h"
+#include "core/search/place.h"
 
 namespace talvek {
 
@@ -23,7 +23,7 @@ public:
     static constexpr int kLastItem = 191;
 
     [[nodiscard]] static CrossReferences build(const RomImage &image, const TextTable &table,
-                                                 const tables::TableSet &definitions);
+                                               const tables::TableSet &definitions);
 
     // Shop slots, spoils-set drops (with the monsters that drop them) and character equipment.
     [[nodiscard]] const std::vector<Place> &usesOfItem(int itemId) const;

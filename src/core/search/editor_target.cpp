@@ -2,7 +2,6 @@
 
 #include "core/image/record_catalog.h"
 
-
 namespace talvek {
 
 std::optional<EditorTarget> editorTargetOf(const Place &place)
@@ -14,7 +13,8 @@ std::optional<EditorTarget> editorTargetOf(const Place &place)
             continue;
         const EditorKind editor = kind.writtenBy.front();
         if (kind.opening == RecordKind::Opening::AtFirstUser)
-            return place.users.empty() ? std::nullopt : std::optional(EditorTarget{editor, place.users.front(), 0, false});
+            return place.users.empty() ? std::nullopt
+                                       : std::optional(EditorTarget{editor, place.users.front(), 0, false});
         return EditorTarget{editor, place.index, 0, kind.opening == RecordKind::Opening::AtAiRecord};
     }
     return std::nullopt;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "core/search/place.h"
 #include "core/image/editor_kind.h"
+#include "core/search/place.h"
 
 namespace talvek {
 

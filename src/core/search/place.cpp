@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/records/json_support.h"
-#include "core/tables/generic_table.h"
 #include "core/records/character_json.h"
+#include "core/records/json_support.h"
 #include "core/records/monster_json.h"
 #include "core/records/shop_formation_json.h"
 #include "core/records/weapon_json.h"
+#include "core/tables/generic_table.h"
 
 namespace talvek {
 
@@ -69,10 +69,12 @@ std::string usersOf(const Place &place)
 std::string placeLabel(const Place &place, const tables::TableSet &definitions)
 {
     const std::string name = trimmed(place.name);
-    const auto element = [&](const char *what) { return std::string(", ") + what + " " + std::to_string(numberIn(place.path) + 1); };
+    const auto element = [&](const char *what) {
+        return std::string(", ") + what + " " + std::to_string(numberIn(place.path) + 1);
+    };
     if (place.kind == shop::kKey && place.path.starts_with("slots."))
-        return "Shop " + std::to_string(place.index + 1) + ", slot " + std::to_string(numberIn(place.path.substr(6)) + 1)
-            + (name.empty() ? "" : " (" + name + ")");
+        return "Shop " + std::to_string(place.index + 1) + ", slot "
+               + std::to_string(numberIn(place.path.substr(6)) + 1) + (name.empty() ? "" : " (" + name + ")");
     if (place.kind == character::kKey && place.path.starts_with("equipment."))
         return name + ", " + words(place.path.substr(10));
     if (place.kind == weapon::kKey && !place.path.empty())

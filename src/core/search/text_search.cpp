@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/search/record_names.h"
 #include "core/rom/rom_image.h"
+#include "core/search/record_names.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_groups.h"
 

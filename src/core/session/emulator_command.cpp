@@ -22,7 +22,8 @@ std::optional<EmulatorLaunch> parseEmulatorCommand(std::string_view commandLine,
     char quote = 0;
     // %f and %% at i, quoted or not: the file's path or a percent sign, and i past them.
     auto takePercent = [&](std::size_t &i) {
-        if (commandLine[i] != '%' || i + 1 >= commandLine.size() || (commandLine[i + 1] != 'f' && commandLine[i + 1] != '%'))
+        if (commandLine[i] != '%' || i + 1 >= commandLine.size()
+            || (commandLine[i + 1] != 'f' && commandLine[i + 1] != '%'))
             return false;
         const bool file = commandLine[++i] == 'f';
         word += file ? romPath : "%";
@@ -76,13 +77,14 @@ bool isProgram(const std::filesystem::path &file)
 #else
     using std::filesystem::perms;
     return !error && std::filesystem::is_regular_file(status)
-        && (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+           && (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
 #endif
 }
 
 } // namespace
 
-std::vector<std::string> availableEmulatorCommands(std::string_view pathVariable, const std::vector<std::string> &extraFolders)
+std::vector<std::string> availableEmulatorCommands(std::string_view pathVariable,
+                                                   const std::vector<std::string> &extraFolders)
 {
 #ifdef _WIN32
     constexpr char kSeparator = ';';
@@ -123,7 +125,7 @@ bool endedByUser(int signal)
     return false;
 #else
     return signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGKILL || signal == SIGQUIT
-        || signal == SIGPIPE;
+           || signal == SIGPIPE;
 #endif
 }
 

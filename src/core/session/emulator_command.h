@@ -20,8 +20,8 @@ struct EmulatorCommandError {
 };
 
 // Nothing but an error for an empty line or an unclosed quote.
-[[nodiscard]] std::optional<EmulatorLaunch> parseEmulatorCommand(std::string_view commandLine, const std::string &romPath,
-                                                                 EmulatorCommandError *error = nullptr);
+[[nodiscard]] std::optional<EmulatorLaunch>
+parseEmulatorCommand(std::string_view commandLine, const std::string &romPath, EmulatorCommandError *error = nullptr);
 
 // The emulator commands to offer, in order, for the emulators installed here: each program is looked up in
 // the folders of pathVariable (PATH's form, ':' between folders; ';' on Windows) and then in extraFolders

@@ -69,7 +69,8 @@ Json elementJson(const FieldDefinition &field, std::int64_t value, LabelCache &l
     return value + field.shown;
 }
 
-std::int64_t elementFromJson(const FieldDefinition &field, const Json &value, LabelCache &labels, const std::string &path)
+std::int64_t elementFromJson(const FieldDefinition &field, const Json &value, LabelCache &labels,
+                             const std::string &path)
 {
     if (!field.flags.empty()) {
         const Labels &bitLabels = labels.of(field.flags);
@@ -82,8 +83,9 @@ std::int64_t elementFromJson(const FieldDefinition &field, const Json &value, La
                 if (item.is_string() && label == item.get<std::string>() && b < field.width())
                     bit = b;
             if (!bit)
-                throw ImportError(path + ": " + json_support::printed(item) + " is no label of the list \"" + field.flags
-                                  + "\" and no bit number from 0 to " + std::to_string(field.width() - 1));
+                throw ImportError(path + ": " + json_support::printed(item) + " is no label of the list \""
+                                  + field.flags + "\" and no bit number from 0 to "
+                                  + std::to_string(field.width() - 1));
             bits |= std::int64_t{1} << *bit;
         }
         return bits;
@@ -98,7 +100,8 @@ std::int64_t elementFromJson(const FieldDefinition &field, const Json &value, La
             for (const auto &[v, label] : labels.of(field.list))
                 if (label == value.get<std::string>() && v >= field.lowest() && v <= field.highest())
                     return v;
-            throw ImportError(path + ": \"" + value.get<std::string>() + "\" is no label of the list \"" + field.list + "\"");
+            throw ImportError(path + ": \"" + value.get<std::string>() + "\" is no label of the list \"" + field.list
+                              + "\"");
         }
         const auto number = json_support::asInteger(value, path);
         if (number < field.lowest() || number > field.highest())
@@ -131,8 +134,9 @@ void storeField(RomImage &image, const FieldDefinition &field, int record, const
     json_support::asArray(value, path, static_cast<std::size_t>(field.repeat));
     for (int e = 0; e < field.repeat; ++e)
         if (json_support::differs(value[static_cast<std::size_t>(e)], current, static_cast<std::size_t>(e)))
-            storeValue(image, field, record, e,
-                       elementFromJson(field, value[static_cast<std::size_t>(e)], labels, path + "." + std::to_string(e)));
+            storeValue(
+                image, field, record, e,
+                elementFromJson(field, value[static_cast<std::size_t>(e)], labels, path + "." + std::to_string(e)));
 }
 
 } // namespace
@@ -187,7 +191,8 @@ TypedCell readTypedCell(const FieldDefinition &field, const Labels &choices, std
     const std::int64_t low = std::max(field.lowest(), field.min.value_or(field.lowest()));
     const std::int64_t high = std::min(field.highest(), field.max.value_or(field.highest()));
     const bool choice = !field.list.empty() || !field.ref.empty();
-    const std::string range = "a number from " + std::to_string(low + field.shown) + " to " + std::to_string(high + field.shown);
+    const std::string range =
+        "a number from " + std::to_string(low + field.shown) + " to " + std::to_string(high + field.shown);
     if (choice) {
         if (field.none && typed == kNoneLabel)
             return {*field.none, {}};
@@ -208,7 +213,8 @@ TypedCell readTypedCell(const FieldDefinition &field, const Labels &choices, std
     }
     const auto number = wholeNumber(field, typed);
     if (!number)
-        return {std::nullopt, "\"" + std::string(typed) + "\" " + (choice ? "names no entry; type a name of the list or " : "is not a number; type ")
+        return {std::nullopt, "\"" + std::string(typed) + "\" "
+                                  + (choice ? "names no entry; type a name of the list or " : "is not a number; type ")
                                   + range};
     const std::int64_t stored = *number - field.shown;
     if (stored < low || stored > high)
@@ -254,7 +260,8 @@ Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::st
         for (int m = 0; m < monster::kRecordCount; ++m)
             labels[m] = monster::name(image, m, names);
     } else if (const TableDefinition *target = set.table(idSpace)) {
-        const Labels rowLabels = target->rowNamesFromList ? labelsOf(set, *target, target->rowNames, image, names) : Labels{};
+        const Labels rowLabels =
+            target->rowNamesFromList ? labelsOf(set, *target, target->rowNames, image, names) : Labels{};
         for (int row = 0; row < target->count; ++row)
             labels[row] = rowLabels.contains(row) ? rowLabels.at(row) : target->patternRowName(row);
     }
@@ -329,7 +336,8 @@ void importTable(RomImage &image, const TableSet &set, const TableDefinition &ta
             };
             if (field.text)
                 setters[field.textName()] = [](const Json &, const std::string &path) {
-                    throw ImportError(path + ": is read-only (the text its pointer addresses; edit it in the Text editor)");
+                    throw ImportError(path
+                                      + ": is read-only (the text its pointer addresses; edit it in the Text editor)");
                 };
         }
         return setters;

@@ -56,7 +56,7 @@ std::pair<int, int> bitRange(std::string_view text)
         int value = -1;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         const bool whole = !digits.empty() && error == std::errc() && end == digits.data() + digits.size()
-            && digits.find_first_not_of("0123456789") == std::string_view::npos;
+                           && digits.find_first_not_of("0123456789") == std::string_view::npos;
         return whole ? value : -1;
     };
     const auto dash = text.find('-');
@@ -93,8 +93,10 @@ bool flag(const Json &value, const std::string &where)
 std::string exportName(const Json &value, const std::string &where)
 {
     const std::string name = text(value, where);
-    const bool valid = !name.empty() && name[0] >= 'a' && name[0] <= 'z'
-        && std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+    const bool valid =
+        !name.empty() && name[0] >= 'a' && name[0] <= 'z' && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        });
     if (!valid)
         refuse(where, "\"" + name + "\" is not a lower snake_case name");
     return name;
@@ -150,7 +152,8 @@ ListDefinition parseList(const std::string &name, const Json &value, const std::
         list.labels[at] = std::move(l);
     };
     if (labels.is_array()) {
-        const std::int64_t first = value.contains("first") ? numberIn(value.at("first"), where + ".first", 0, 0xFFFFFF) : 0;
+        const std::int64_t first =
+            value.contains("first") ? numberIn(value.at("first"), where + ".first", 0, 0xFFFFFF) : 0;
         for (std::size_t i = 0; i < labels.size(); ++i)
             add(first + static_cast<std::int64_t>(i), labels[i], where + ".labels[" + std::to_string(i) + "]");
     } else if (labels.is_object()) {
@@ -178,9 +181,8 @@ FieldDefinition parseField(const Json &value, const std::string &where, bool col
     FieldDefinition field;
     std::string at;
     std::tie(field.name, at) = namedObject(value, where, "name", "a field");
-    onlyKeys(value, at,
-             {"name", "label", "help", "at", "offset", "stride", "type", "repeat", "bits", "list", "none", "flags",
-              "ref", "shown", "min", "max", "hex", "readonly", "pointer", "text"});
+    onlyKeys(value, at, {"name", "label", "help", "at",    "offset", "stride", "type", "repeat",   "bits",    "list",
+                         "none", "flags", "ref",  "shown", "min",    "max",    "hex",  "readonly", "pointer", "text"});
     if (field.name == "index" || field.name == "name")
         refuse(at, "\"index\" and \"name\" are the export's own keys");
     field.label = value.contains("label") ? text(value.at("label"), at + ".label") : field.name;
@@ -266,8 +268,9 @@ TableDefinition parseTable(const Json &value, const std::string &where, const Pa
     TableDefinition table;
     std::string at;
     std::tie(table.key, at) = namedObject(value, where, "key", "a table");
-    onlyKeys(value, at,
-             {"key", "title", "help", "offset", "count", "stride", "row_names", "shape", "alias_of", "fields", "columns"});
+    onlyKeys(
+        value, at,
+        {"key", "title", "help", "offset", "count", "stride", "row_names", "shape", "alias_of", "fields", "columns"});
     if (!value.contains("title"))
         refuse(at, "a table needs a \"title\"");
     table.title = text(value.at("title"), at + ".title");
@@ -354,8 +357,8 @@ TableDefinition parseTable(const Json &value, const std::string &where, const Pa
                     if (taken[offset] & byteMask) {
                         char hex[16];
                         std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(offset));
-                        refuse(at, "the fields \"" + table.fields[static_cast<std::size_t>(owner[offset])].name + "\" and \""
-                                       + field.name + "\" share bits of byte 0x" + hex);
+                        refuse(at, "the fields \"" + table.fields[static_cast<std::size_t>(owner[offset])].name
+                                       + "\" and \"" + field.name + "\" share bits of byte 0x" + hex);
                     }
                     taken[offset] |= byteMask;
                     owner[offset] = static_cast<int>(f);
@@ -369,12 +372,9 @@ TableDefinition parseTable(const Json &value, const std::string &where, const Pa
 int FieldDefinition::size() const
 {
     switch (type) {
-    case FieldType::U16:
-        return 2;
-    case FieldType::U24:
-        return 3;
-    default:
-        return 1;
+    case FieldType::U16: return 2;
+    case FieldType::U24: return 3;
+    default: return 1;
     }
 }
 

@@ -44,22 +44,22 @@ struct FieldDefinition {
     std::string label; // shown in the editor
     std::string help;
     FieldType type = FieldType::U8;
-    std::int64_t base = 0; // game offset of record 0's field
-    std::int64_t step = 0; // bytes from one record's field to the next
-    int repeat = 1;        // elements of a fixed array, each size() bytes after the other
-    int lowBit = 0;        // the value is bits lowBit to lowBit + bitCount - 1 of the stored number
-    int bitCount = 0;      // 0: the whole number
-    std::string list;      // labels of the values
+    std::int64_t base = 0;            // game offset of record 0's field
+    std::int64_t step = 0;            // bytes from one record's field to the next
+    int repeat = 1;                   // elements of a fixed array, each size() bytes after the other
+    int lowBit = 0;                   // the value is bits lowBit to lowBit + bitCount - 1 of the stored number
+    int bitCount = 0;                 // 0: the whole number
+    std::string list;                 // labels of the values
     std::optional<std::int64_t> none; // the value shown as "--none--" and exported as null
-    std::string flags;     // a bit set: bit n is labelled by the list's label for n
-    std::string ref;       // the values index another table (its key) or an id space
-    std::int64_t shown = 0; // added to the value for display and export (levels shown as byte + 1)
-    std::optional<std::int64_t> min; // typed values are clamped silently to these
+    std::string flags;                // a bit set: bit n is labelled by the list's label for n
+    std::string ref;                  // the values index another table (its key) or an id space
+    std::int64_t shown = 0;           // added to the value for display and export (levels shown as byte + 1)
+    std::optional<std::int64_t> min;  // typed values are clamped silently to these
     std::optional<std::int64_t> max;
     bool hex = false;
     bool readonly = false;
     std::optional<std::int64_t> pointerBank; // a pointer into the bank at this game offset (target = bank + value)
-    bool text = false;                      // the pointer's target is encoded text
+    bool text = false;                       // the pointer's target is encoded text
 
     [[nodiscard]] int size() const; // bytes of one element
     [[nodiscard]] int width() const { return bitCount ? bitCount : 8 * size(); }
@@ -67,7 +67,10 @@ struct FieldDefinition {
     [[nodiscard]] std::int64_t lowest() const { return isSigned() ? -128 : 0; }
     [[nodiscard]] std::int64_t highest() const { return isSigned() ? 127 : (std::int64_t{1} << width()) - 1; }
     [[nodiscard]] std::int64_t mask() const { return ((std::int64_t{1} << width()) - 1) << lowBit; }
-    [[nodiscard]] std::int64_t offsetOf(int record, int element) const { return base + step * record + size() * element; }
+    [[nodiscard]] std::int64_t offsetOf(int record, int element) const
+    {
+        return base + step * record + size() * element;
+    }
     // The name of the decoded text's read-only companion in the export.
     [[nodiscard]] std::string textName() const { return name + "_text"; }
 };
@@ -76,12 +79,12 @@ struct TableDefinition {
     std::string key;   // the export's top-level key
     std::string title; // shown in the editor
     std::string help;
-    std::string file;  // the file it came from
+    std::string file; // the file it came from
     int count = 0;
-    std::string rowNames;        // "Chest %d": %d is the index; or the name of a list
+    std::string rowNames; // "Chest %d": %d is the index; or the name of a list
     bool rowNamesFromList = false;
-    bool values = false;         // each element of the export is the one field's value, not an object
-    std::string aliasOf;         // a table or record kind whose bytes it may share
+    bool values = false; // each element of the export is the one field's value, not an object
+    std::string aliasOf; // a table or record kind whose bytes it may share
     std::vector<FieldDefinition> fields;
 
     // One-byte fields without arrays: shown as a grid of rows and columns.

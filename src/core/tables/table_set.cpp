@@ -72,14 +72,15 @@ void TableSet::add(DefinitionFile file, const Reserved &reserved)
             throw DefinitionError(where + ": \"" + table.key + "\" is a record kind of Talvek's own");
         if (const TableDefinition *earlier = this->table(table.key))
             throw DefinitionError(where + ": replaces the table of " + earlier->file + " (choose another key)");
-        const bool aliasKnown = table.aliasOf.empty() || reserved.holdsKey(table.aliasOf)
-            || known(table.aliasOf);
+        const bool aliasKnown = table.aliasOf.empty() || reserved.holdsKey(table.aliasOf) || known(table.aliasOf);
         if (!aliasKnown)
             throw DefinitionError(where + ": alias_of names no table or record kind \"" + table.aliasOf + "\"");
         for (const FieldDefinition &field : table.fields) {
-            const bool refKnown = field.ref.empty() || field.ref == kItems || field.ref == kMonsters || known(field.ref);
+            const bool refKnown =
+                field.ref.empty() || field.ref == kItems || field.ref == kMonsters || known(field.ref);
             if (!refKnown)
-                throw DefinitionError(where + ": field \"" + field.name + "\": ref names no table or id space \"" + field.ref + "\"");
+                throw DefinitionError(where + ": field \"" + field.name + "\": ref names no table or id space \""
+                                      + field.ref + "\"");
         }
         const auto bytes = table.bytes();
         for (const ReservedRegion &region : reserved.regions) {
@@ -136,7 +137,8 @@ std::vector<std::filesystem::path> definitionFiles(const DefinitionSources &sour
         for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
             if (entry->path().extension() == ".json" && entry->is_regular_file(error))
                 files.push_back(entry->path());
-        std::sort(files.begin(), files.end(), [](const fs::path &a, const fs::path &b) { return a.filename() < b.filename(); });
+        std::sort(files.begin(), files.end(),
+                  [](const fs::path &a, const fs::path &b) { return a.filename() < b.filename(); });
         return files;
     };
     std::map<fs::path, fs::path> shipped; // by file name: the first data directory holding it
@@ -164,7 +166,8 @@ void addFile(TableSet &set, const std::filesystem::path &path, const Reserved &r
     const auto bytes = platform::readWholeFile(name, kMaxDefinitionFileSize);
     if (!bytes)
         throw DefinitionError(name + ": cannot be read");
-    set.add(parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), name), reserved);
+    set.add(parseDefinitionFile(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), name),
+            reserved);
 }
 
 LoadedTables loadTables(const DefinitionSources &sources, const Reserved &reserved)

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/text/keyword_list.h"
-#include "core/text/number_parsing.h"
 #include "core/rom/read_trace.h"
 #include "core/rom/rom_image.h"
+#include "core/text/keyword_list.h"
+#include "core/text/number_parsing.h"
 #include "core/text/text_table.h"
 
 namespace talvek {
@@ -167,7 +167,8 @@ void EncodingIndex::insert(std::string_view text, bool keyword, int value)
     int node = 0;
     for (char c : text) {
         auto &children = nodes_[static_cast<std::size_t>(node)].children;
-        const auto found = std::find_if(children.begin(), children.end(), [c](const auto &child) { return child.first == c; });
+        const auto found =
+            std::find_if(children.begin(), children.end(), [c](const auto &child) { return child.first == c; });
         if (found != children.end()) {
             node = found->second;
         } else {
@@ -199,7 +200,8 @@ std::optional<EncodingIndex::Match> EncodingIndex::longestMatch(std::string_view
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto &children = nodes_[static_cast<std::size_t>(node)].children;
         const char c = text[i];
-        const auto found = std::find_if(children.begin(), children.end(), [c](const auto &child) { return child.first == c; });
+        const auto found =
+            std::find_if(children.begin(), children.end(), [c](const auto &child) { return child.first == c; });
         if (found == children.end())
             break;
         node = found->second;

@@ -39,8 +39,8 @@ inline constexpr std::size_t kRawByteEscapeLength = 4;
 [[nodiscard]] std::string_view writtenForm(const TextTable &table, std::uint8_t byte, std::string &escapeBuffer);
 
 // Table texts of the bytes up to, not including, the first 0x00.
-[[nodiscard]] std::string decodeString(std::span<const std::uint8_t> bytes, std::int64_t offset,
-                                       const TextTable &table, std::int64_t maxBytes = kMaxDecodedBytes);
+[[nodiscard]] std::string decodeString(std::span<const std::uint8_t> bytes, std::int64_t offset, const TextTable &table,
+                                       std::int64_t maxBytes = kMaxDecodedBytes);
 // Table texts of exactly count bytes, 0x00 included.
 [[nodiscard]] std::string decodeFixed(std::span<const std::uint8_t> bytes, std::int64_t offset, int count,
                                       const TextTable &table);

@@ -1,7 +1,7 @@
 #include "core/text/text_groups.h"
 
-#include "core/text/keyword_list.h"
 #include "core/rom/rom_image.h"
+#include "core/text/keyword_list.h"
 #include "core/text/text_codec.h"
 #include "core/text/text_table.h"
 
@@ -32,16 +32,14 @@ TextEntryLocation locateTextEntry(const RomImage &image, int group, int entry)
     case TextGroupKind::Prologue:
         location.textLocation = (image.isPrototype() ? kPrototypePrologue : kStandardPrologue) + image.romBase();
         return location;
-    case TextGroupKind::Epilogue:
-        return location;
+    case TextGroupKind::Epilogue: return location;
     case TextGroupKind::Names:
     case TextGroupKind::Miscellaneous:
-    case TextGroupKind::Dialogue:
-        break;
+    case TextGroupKind::Dialogue: break;
     }
     const std::int64_t pointerOffset = (g.kind == TextGroupKind::Miscellaneous && entry == 9)
-        ? kMiscellaneousEntry9Pointer
-        : g.pointerTable + 2 * static_cast<std::int64_t>(entry);
+                                           ? kMiscellaneousEntry9Pointer
+                                           : g.pointerTable + 2 * static_cast<std::int64_t>(entry);
     location.pointerLocation = pointerOffset + image.romBase();
     location.pointerValue = readTextPointer(image, pointerOffset, 0);
     location.textLocation = textPointerTarget(image, g.bankBase, location.pointerValue);
@@ -117,9 +115,9 @@ std::vector<std::uint8_t> TextEntryEncoder::encode(int group, std::string_view t
     const TextGroupKind kind = groupAt(group).kind;
     const bool characters = kind == TextGroupKind::Characters;
     const bool dialogue = kind == TextGroupKind::Dialogue;
-    auto bytes = encodeText(text, dialogue ? withKeywords_ : withoutKeywords_,
-                            dialogue ? std::optional<std::uint8_t>(fingerParameter) : std::nullopt, !characters,
-                            dropped);
+    auto bytes =
+        encodeText(text, dialogue ? withKeywords_ : withoutKeywords_,
+                   dialogue ? std::optional<std::uint8_t>(fingerParameter) : std::nullopt, !characters, dropped);
     if (characters) {
         // The six-byte field is always written whole: short names are padded with the table's space.
         std::uint8_t space = 0xFF;
@@ -146,13 +144,16 @@ bool storeTextEntry(RomImage &image, const TextEntryLocation &location, const st
     if (!location.textLocation)
         return false;
     if (!bytes.empty()
-        && (*location.textLocation < 0 || *location.textLocation + static_cast<std::int64_t>(bytes.size()) > image.size()))
+        && (*location.textLocation < 0
+            || *location.textLocation + static_cast<std::int64_t>(bytes.size()) > image.size()))
         return false;
     if (location.pointerLocation) {
         if (*location.pointerLocation < 0 || *location.pointerLocation + 2 > image.size())
             return false;
-        image.bytes()[static_cast<std::size_t>(*location.pointerLocation)] = static_cast<std::uint8_t>(pointerValue & 0xFF);
-        image.bytes()[static_cast<std::size_t>(*location.pointerLocation + 1)] = static_cast<std::uint8_t>(pointerValue >> 8);
+        image.bytes()[static_cast<std::size_t>(*location.pointerLocation)] =
+            static_cast<std::uint8_t>(pointerValue & 0xFF);
+        image.bytes()[static_cast<std::size_t>(*location.pointerLocation + 1)] =
+            static_cast<std::uint8_t>(pointerValue >> 8);
     }
     if (!bytes.empty())
         std::copy(bytes.begin(), bytes.end(), image.bytes().begin() + *location.textLocation);

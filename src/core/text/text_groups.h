@@ -63,7 +63,7 @@ inline constexpr std::int64_t kPrototypePrologue = 0x2BBAA;
 struct TextEntryLocation {
     std::optional<std::int64_t> pointerLocation; // none for Characters, Prologue, Epilogue
     std::uint16_t pointerValue = 0;
-    std::optional<std::int64_t> textLocation;    // none for Epilogue
+    std::optional<std::int64_t> textLocation; // none for Epilogue
 };
 
 [[nodiscard]] TextEntryLocation locateTextEntry(const RomImage &image, int group, int entry);

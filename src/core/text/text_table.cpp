@@ -91,11 +91,12 @@ std::string tableLineIssuesMessage(std::string_view fileName, const TextTable::L
 {
     std::string message;
     if (!issues.notUtf8.empty())
-        message += linesNamed(fileName, issues.notUtf8)
+        message +=
+            linesNamed(fileName, issues.notUtf8)
             + " not valid UTF-8 and could not be read.\nTables are read as UTF-8; save the file in that encoding.";
     if (!issues.notEntries.empty())
         message += (message.empty() ? "" : "\n") + linesNamed(fileName, issues.notEntries)
-            + " not entries of the form XX=text (one byte in hexadecimal, then its text) and were left out.";
+                   + " not entries of the form XX=text (one byte in hexadecimal, then its text) and were left out.";
     return message;
 }
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/ui_services.h"
 #include "core/session/emulator_command.h"
+#include "ui/common/ui_services.h"
 
 namespace talvek {
 
@@ -55,7 +55,8 @@ QString CEmulatorDlg::command() const
 
 void CEmulatorDlg::browse()
 {
-    if (const auto program = services_.chooseFileToOpen(this, QStringLiteral("Choose the emulator"), QStringLiteral("All files (*)")))
+    if (const auto program =
+            services_.chooseFileToOpen(this, QStringLiteral("Choose the emulator"), QStringLiteral("All files (*)")))
         commandCombo_->setEditText(QStringLiteral("\"%1\" %f").arg(*program));
 }
 

@@ -9,9 +9,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "core/search/editor_target.h"
 #include "ui/common/editor_contract.h"
 #include "ui/common/form_helpers.h"
-#include "core/search/editor_target.h"
 
 namespace talvek {
 
@@ -75,7 +75,8 @@ void CFindDlg::search()
     else if (searchEdit_->text().trimmed().isEmpty())
         statusLabel_->setText(QStringLiteral("Type a text or a name; Enter opens the editor at the chosen row."));
     else
-        statusLabel_->setText(rows.size() == 1 ? QStringLiteral("1 result") : QStringLiteral("%1 results").arg(rows.size()));
+        statusLabel_->setText(rows.size() == 1 ? QStringLiteral("1 result")
+                                               : QStringLiteral("%1 results").arg(rows.size()));
 }
 
 void CFindDlg::chooseRow(int row)
@@ -96,13 +97,9 @@ bool CFindDlg::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QCoreApplication::sendEvent(resultList_, event);
-            return true;
+        case Qt::Key_PageDown: QCoreApplication::sendEvent(resultList_, event); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            chooseRow(resultList_->currentRow());
-            return true;
+        case Qt::Key_Enter: chooseRow(resultList_->currentRow()); return true;
         default: break;
         }
     }

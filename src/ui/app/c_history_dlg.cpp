@@ -98,7 +98,9 @@ void CHistoryDlg::showHistoryOf(const std::string &romPath)
     pointList_->resizeColumnToContents(1);
     revertButton_->setEnabled(!points_.empty());
     if (!points_.empty()) {
-        const int row = selected >= 0 && selected < static_cast<int>(points_.size()) ? selected : static_cast<int>(points_.size()) - 1;
+        const int row = selected >= 0 && selected < static_cast<int>(points_.size())
+                            ? selected
+                            : static_cast<int>(points_.size()) - 1;
         pointList_->setCurrentItem(pointList_->topLevelItem(row));
     }
 }

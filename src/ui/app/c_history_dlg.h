@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "ui/common/editor_context.h"
 #include "core/history/history_store.h"
+#include "ui/common/editor_context.h"
 
 class QLabel;
 class QListWidget;

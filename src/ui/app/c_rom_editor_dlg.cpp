@@ -1,5 +1,5 @@
-#include "core/image/record_catalog.h"
 #include "ui/app/c_rom_editor_dlg.h"
+#include "core/image/record_catalog.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -7,21 +7,33 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QProcess>
 #include <QDropEvent>
-#include <QMenuBar>
-#include <QMimeData>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSettings>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 
+#include "core/history/history_store.h"
+#include "core/history/recorded_save.h"
+#include "core/patch/bps_patch.h"
+#include "core/patch/ips_patch.h"
+#include "core/platform/utf8_path.h"
+#include "core/rom/checksum.h"
+#include "core/rom/release_identifier.h"
+#include "core/rom/rom_file.h"
+#include "core/session/emulator_command.h"
+#include "core/tables/generic_table.h"
 #include "ui/app/c_about.h"
 #include "ui/app/c_emulator_dlg.h"
 #include "ui/app/c_find_dlg.h"
-#include "ui/common/opens_at_record.h"
 #include "ui/app/c_history_dlg.h"
 #include "ui/common/editor_context.h"
+#include "ui/common/opens_at_record.h"
+#include "ui/common/resource_loader.h"
+#include "ui/common/tab_order.h"
 #include "ui/common/ui_services.h"
 #include "ui/editors/c_armor.h"
 #include "ui/editors/c_character.h"
@@ -34,18 +46,6 @@
 #include "ui/graphics/c_font_dlg.h"
 #include "ui/graphics/c_tile_browser.h"
 #include "ui/text/c_text.h"
-#include "core/patch/bps_patch.h"
-#include "core/patch/ips_patch.h"
-#include "core/rom/checksum.h"
-#include "core/rom/release_identifier.h"
-#include "core/history/history_store.h"
-#include "core/history/recorded_save.h"
-#include "core/session/emulator_command.h"
-#include "core/rom/rom_file.h"
-#include "core/platform/utf8_path.h"
-#include "core/tables/generic_table.h"
-#include "ui/common/resource_loader.h"
-#include "ui/common/tab_order.h"
 #include "ui_c_rom_editor_dlg.h"
 
 namespace talvek {
@@ -177,7 +177,8 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     connect(ui->aboutButton, &QPushButton::clicked, this, &CRomEditorDlg::showAbout);
     connect(ui->checkVersionButton, &QPushButton::clicked, this, &CRomEditorDlg::checkVersion);
     for (const auto &editor : kEditors)
-        connect(editorButton(editor.kind), &QPushButton::clicked, this, [this, kind = editor.kind] { launchEditor(kind); });
+        connect(editorButton(editor.kind), &QPushButton::clicked, this,
+                [this, kind = editor.kind] { launchEditor(kind); });
 
     updateEditorButtons();
     updateImageActions();
@@ -265,7 +266,8 @@ void CRomEditorDlg::updateImageActions()
     testInEmulatorAction_->setEnabled(session_.image().isLoaded());
     findAction_->setEnabled(session_.image().isLoaded() && session_.image().holdsGameLayout());
     tileBrowserAction_->setEnabled(session_.image().isLoaded());
-    tableEditorAction_->setEnabled(session_.image().isLoaded() && session_.image().holdsGameLayout() && session_.image().sizeClass() != SizeClass::Gba);
+    tableEditorAction_->setEnabled(session_.image().isLoaded() && session_.image().holdsGameLayout()
+                                   && session_.image().sizeClass() != SizeClass::Gba);
     if (findWindow_ && findWindow_->isVisible())
         findWindow_->refresh(session_.names());
     if (tileBrowser_ && tileBrowser_->isVisible())
@@ -371,12 +373,14 @@ void CRomEditorDlg::redoSave()
 
 void CRomEditorDlg::moveThroughHistory(bool forward)
 {
-    if (!session_.image().isLoaded() || !mayDropUnsavedBytes(forward ? QStringLiteral("redo the save") : QStringLiteral("undo the last save")))
+    if (!session_.image().isLoaded()
+        || !mayDropUnsavedBytes(forward ? QStringLiteral("redo the save") : QStringLiteral("undo the last save")))
         return;
     auto report = forward ? talvek::redoSave(session_.image().path()) : talvek::undoLastSave(session_.image().path());
     if (report.outcome != SaveOutcome::Saved) {
-        services_.showMessage(this, (forward ? QStringLiteral("Nothing was redone: %1.") : QStringLiteral("Nothing was undone: %1."))
-                                        .arg(fromUtf8(report.error)));
+        services_.showMessage(
+            this, (forward ? QStringLiteral("Nothing was redone: %1.") : QStringLiteral("Nothing was undone: %1."))
+                      .arg(fromUtf8(report.error)));
         updateHistoryActions();
         return;
     }
@@ -434,7 +438,8 @@ QString CRomEditorDlg::laterSavesTakenBack(int number) const
     QStringList lines;
     const int last = static_cast<int>(store.head());
     for (int n = number + 1; n <= last && lines.size() < kListed; ++n)
-        lines << QStringLiteral("%1  %2").arg(n).arg(fromUtf8(store.points()[static_cast<std::size_t>(n - 1)].point.summary));
+        lines << QStringLiteral("%1  %2").arg(n).arg(
+            fromUtf8(store.points()[static_cast<std::size_t>(n - 1)].point.summary));
     if (lines.isEmpty())
         return {};
     if (const int more = last - number - kListed; more > 0)
@@ -510,7 +515,8 @@ void CRomEditorDlg::writePatch(const QString &caption, const QString &filter, co
         *path += QLatin1Char('.') + extension;
     try {
         if (const auto saved = saveRomFile(path->toStdString(), makePatch()); !saved) {
-            services_.showMessage(this, QStringLiteral("Unable to write the patch (%1).").arg(QString::fromStdString(saved.reason)));
+            services_.showMessage(
+                this, QStringLiteral("Unable to write the patch (%1).").arg(QString::fromStdString(saved.reason)));
             return;
         }
         services_.showMessage(this, QStringLiteral("The patch was written to %1.").arg(*path));
@@ -652,7 +658,8 @@ void CRomEditorDlg::showTileBrowser()
 void CRomEditorDlg::loadDefinitions(const QString &romPath)
 {
     const tables::LoadedTables loaded =
-        tables::loadTables({dataFiles_.directories(), tables::userDefinitionFolder(), romPath.toStdString()}, reservedForHandWrittenKinds());
+        tables::loadTables({dataFiles_.directories(), tables::userDefinitionFolder(), romPath.toStdString()},
+                           reservedForHandWrittenKinds());
     session_.useDefinitions(loaded.set);
     if (!loaded.errors.empty()) {
         QStringList lines{QStringLiteral("Some table definitions cannot be used; the other tables work as usual.")};
@@ -730,18 +737,20 @@ void CRomEditorDlg::testInEmulator()
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError failure) {
         if (failure != QProcess::FailedToStart)
             return;
-        services_.showMessage(this, QStringLiteral("The emulator \"%1\" could not be started: %2\n\nChoose another one in "
-                                                   "File > Emulator...")
-                                        .arg(process->program(), process->errorString()));
+        services_.showMessage(this,
+                              QStringLiteral("The emulator \"%1\" could not be started: %2\n\nChoose another one in "
+                                             "File > Emulator...")
+                                  .arg(process->program(), process->errorString()));
         process->deleteLater();
     });
     connect(process, &QProcess::finished, this, [this, process, errors](int exitCode, QProcess::ExitStatus status) {
         // On a crash exit the code is the signal: one the user sent (closing a terminal, kill) is no failure.
         const bool crashed = status == QProcess::CrashExit && !endedByUser(exitCode);
         if (crashed || (status == QProcess::NormalExit && exitCode != 0))
-            services_.showMessage(this, QStringLiteral("The emulator ended with %1.\n%2")
-                                            .arg(crashed ? QStringLiteral("a crash") : QStringLiteral("exit code %1").arg(exitCode),
-                                                 QString::fromLocal8Bit(errors->trimmed())));
+            services_.showMessage(
+                this, QStringLiteral("The emulator ended with %1.\n%2")
+                          .arg(crashed ? QStringLiteral("a crash") : QStringLiteral("exit code %1").arg(exitCode),
+                               QString::fromLocal8Bit(errors->trimmed())));
         process->deleteLater();
     });
     emulator_ = process;

@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QProcess>
 
-#include "ui/common/editor_context.h"
 #include "core/rom/data_file_locator.h"
-#include "ui/common/editor_contract.h"
 #include "core/rom/nes_palette.h"
 #include "core/rom/rom_image.h"
 #include "core/search/editor_target.h"
 #include "core/text/text_table.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/editor_contract.h"
 
 class QAction;
 class QDragEnterEvent;

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include "ui/graphics/c_battle_palettes.h"
 #include "ui/graphics/c_nes_color.h"

@@ -1,10 +1,10 @@
 #include "ui/common/editor_context.h"
 
-#include "ui/common/save_note.h"
-#include "ui/common/ui_services.h"
 #include "core/graphics/battle_palettes.h"
 #include "core/image/image_diff.h"
 #include "core/rom/rom_file.h"
+#include "ui/common/save_note.h"
+#include "ui/common/ui_services.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -94,7 +94,9 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::ve
             others += (*beforeStore)[i] != wasOnDisk[i];
     QString note = QStringLiteral("Saved %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     if (others > 0)
-        note += QStringLiteral(", with %1 other changed byte%2").arg(others).arg(others == 1 ? QString() : QStringLiteral("s"));
+        note += QStringLiteral(", with %1 other changed byte%2")
+                    .arg(others)
+                    .arg(others == 1 ? QString() : QStringLiteral("s"));
     showSaveNote(parent, note);
     if (saves.afterSave)
         saves.afterSave();

@@ -57,7 +57,8 @@ inline constexpr char kChangedOnDiskQuestion[] = "The ROM file has changed on di
 // "Unable to save to ROM." on failure. An image equal to the file writes nothing and records no point.
 // beforeStore is the image before the editor stored its fields: bytes that already differed from the file
 // then (a patch applied, a colour square) are saved too, and the note says how many.
-bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::vector<std::uint8_t> *beforeStore = nullptr);
+bool saveWholeImage(const EditorContext &context, QWidget *parent,
+                    const std::vector<std::uint8_t> *beforeStore = nullptr);
 
 // Before a Save that would change an entry other records share (a monster's statistic table, a buy price,
 // a monster set): names them and asks "Change it for all of them?". store writes the fields on screen into

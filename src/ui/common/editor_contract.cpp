@@ -18,8 +18,8 @@ std::optional<std::string> editorRefusal(EditorKind kind, const RomImage &image)
         return std::string(editorInfo(kind).gbaRefusal);
     if (!image.holdsGameLayout())
         return "This file is too small for the editors: it holds " + std::to_string(image.size())
-            + " bytes, and the Final Fantasy II data needs at least " + std::to_string(kFf2ImageSize + image.romBase())
-            + ".";
+               + " bytes, and the Final Fantasy II data needs at least "
+               + std::to_string(kFf2ImageSize + image.romBase()) + ".";
     return std::nullopt;
 }
 
@@ -27,7 +27,7 @@ std::string whereOf(const Place &place)
 {
     if (place.isText())
         return "Text Editor, " + std::string(kTextGroups.at(static_cast<std::size_t>(place.index)).name) + " "
-            + std::to_string(place.entry);
+               + std::to_string(place.entry);
     const auto target = editorTargetOf(place);
     if (!target || !place.usersKind.empty()) // a shared entry is known by its own kind
         return describePlace(place);

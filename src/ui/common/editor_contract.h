@@ -13,8 +13,8 @@ namespace talvek {
 
 struct EditorInfo {
     EditorKind kind;
-    std::string_view caption;      // the main window's button
-    std::string_view gbaRefusal;   // shown instead of opening on a 16 MiB image
+    std::string_view caption;    // the main window's button
+    std::string_view gbaRefusal; // shown instead of opening on a 16 MiB image
 };
 
 inline constexpr std::array<EditorInfo, 9> kEditors{{

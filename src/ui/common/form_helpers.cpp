@@ -48,7 +48,8 @@ void fitDigits(QLineEdit *edit, int digits)
     // The text, the line edit's own side margins (2 pixels each) and the style's frame around them.
     const QFontMetrics metrics(edit->font());
     const QMargins margins = edit->textMargins();
-    const int text = metrics.horizontalAdvance(QString(digits, QLatin1Char('8'))) + margins.left() + margins.right() + 4;
+    const int text =
+        metrics.horizontalAdvance(QString(digits, QLatin1Char('8'))) + margins.left() + margins.right() + 4;
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
@@ -141,7 +142,8 @@ QString usedBy(int users)
     return QStringLiteral("used by %1").arg(users);
 }
 
-void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf, const std::function<int(int)> &usersOf)
+void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueOf,
+                     const std::function<int(int)> &usersOf)
 {
     int widest = 0;
     for (int entry = 0; entry < combo->count(); ++entry) {
@@ -150,8 +152,9 @@ void describeEntries(QComboBox *combo, const std::function<QString(int)> &valueO
         if (!usersOf)
             continue;
         const int users = usersOf(entry);
-        const QString described = QStringLiteral("%1  (%2, %3)")
-                                      .arg(combo->itemText(entry), value, users ? usedBy(users) : QStringLiteral("Unused"));
+        const QString described =
+            QStringLiteral("%1  (%2, %3)")
+                .arg(combo->itemText(entry), value, users ? usedBy(users) : QStringLiteral("Unused"));
         combo->setItemData(entry, described, kDescriptionRole);
         widest = std::max(widest, combo->view()->fontMetrics().horizontalAdvance(described));
     }

@@ -51,7 +51,8 @@ bool UnsavedChangesGuard::mayLeave(const QListWidget *leaving)
     if (asking_ || !hooks_.changed())
         return true;
     asking_ = true;
-    const auto answer = services_.askSaveDiscardCancel(editor_, QStringLiteral("Save changes to %1?").arg(hooks_.name(leaving)));
+    const auto answer =
+        services_.askSaveDiscardCancel(editor_, QStringLiteral("Save changes to %1?").arg(hooks_.name(leaving)));
     bool leave = answer == UiServices::Answer::No;
     if (answer == UiServices::Answer::Yes) {
         hooks_.save();
@@ -74,12 +75,10 @@ bool UnsavedChangesGuard::movesRow(const QListWidget *list, int key, const QStri
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Home:
-    case Qt::Key_PageUp:
-        return row != 0 && last >= 0;
+    case Qt::Key_PageUp: return row != 0 && last >= 0;
     case Qt::Key_Down:
     case Qt::Key_End:
-    case Qt::Key_PageDown:
-        return row != last && last >= 0;
+    case Qt::Key_PageDown: return row != last && last >= 0;
     default:
         // Typing a letter jumps to the row it begins (keyboard search).
         return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace();
@@ -121,8 +120,7 @@ bool UnsavedChangesGuard::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

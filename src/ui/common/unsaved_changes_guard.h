@@ -22,10 +22,10 @@ class UnsavedChangesGuard : public QObject {
     Q_OBJECT
 public:
     struct Editor {
-        std::function<bool()> changed;  // whether the fields on screen differ from the stored record
+        std::function<bool()> changed; // whether the fields on screen differ from the stored record
         // The record on screen, in the words of the list the user is leaving (null: the editor is closing).
         std::function<QString(const QListWidget *leaving)> name;
-        std::function<void()> save;     // the Save button's work
+        std::function<void()> save; // the Save button's work
     };
 
     // Watches the editor's Escape key and close box; Exit buttons call exit().

@@ -4,9 +4,9 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "ui/common/form_helpers.h"
 #include "core/search/editor_target.h"
 #include "core/tables/generic_table.h"
+#include "ui/common/form_helpers.h"
 
 namespace talvek {
 
@@ -17,7 +17,8 @@ WhereUsedList::WhereUsedList(QWidget *parent)
     setObjectName(QStringLiteral("whereUsedGroup"));
     list_->setObjectName(QStringLiteral("whereUsedList"));
     list_->setFixedHeight(list_->fontMetrics().height() * 5 + 2 * list_->frameWidth() + 4);
-    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QStringLiteral("Spoils set 12, drop 5 (monsters 5, 17)")) + 24);
+    list_->setMinimumWidth(
+        list_->fontMetrics().horizontalAdvance(QStringLiteral("Spoils set 12, drop 5 (monsters 5, 17)")) + 24);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(list_);

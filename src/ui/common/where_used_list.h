@@ -5,8 +5,8 @@
 
 #include <QGroupBox>
 
-#include "ui/common/editor_context.h"
 #include "core/search/place.h"
+#include "ui/common/editor_context.h"
 
 class QDialog;
 class QListWidget;

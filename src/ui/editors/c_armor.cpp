@@ -1,15 +1,15 @@
 #include "ui/editors/c_armor.h"
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/ui_services.h"
-#include "ui/common/where_used_list.h"
 #include "core/records/armor_json.h"
 #include "core/records/armor_record.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/where_used_list.h"
 #include "ui_c_armor.h"
 
 namespace talvek {
@@ -20,7 +20,7 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
     ui->setupUi(this);
     addSaveNote(this);
     // In bit order: 0x01 Dimension ... 0x80 Ice.
-    elementChecks_ = {ui->dimensionCheck, ui->fireCheck,  ui->mindCheck, ui->lightningCheck,
+    elementChecks_ = {ui->dimensionCheck,  ui->fireCheck,   ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
     for (auto *edit : {ui->defenseEdit, ui->evadePenaltyEdit, ui->intSoulPenaltyEdit, ui->magicDefenseEdit}) {
         form::makeDigitsOnly(edit);
@@ -40,11 +40,14 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
         ui->armorList, [this](int row) { return armor::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
     refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->armorList, context_, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    whereUsed_ = WhereUsedList::addTo(this, ui->armorList, context_,
+                                      [this](RomImage &image) { storeFields(image, selectedRecord()); });
     ui->armorList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->armorList);
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->armorList, [this] { save(); });
+    changedMarker_ =
+        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->armorList, [this] { save(); });
 }
 
 CArmor::~CArmor() = default;

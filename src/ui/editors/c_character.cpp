@@ -1,17 +1,17 @@
 #include "ui/editors/c_character.h"
 
+#include "core/graphics/viewer_pictures.h"
+#include "core/records/character_record.h"
+#include "core/text/text_codec.h"
 #include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/tab_order.h"
-#include "ui/common/save_shortcut.h"
 #include "ui/common/form_helpers.h"
 #include "ui/common/record_offset_label.h"
-#include "core/records/character_record.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/tab_order.h"
 #include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
 #include "ui/graphics/c_graphic.h"
-#include "core/graphics/viewer_pictures.h"
-#include "core/text/text_codec.h"
 #include "ui_c_character.h"
 
 namespace talvek {
@@ -41,8 +41,12 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
     for (const char *skill : {"evade", "magDef", "fist", "shield", "knife", "cane", "spear", "sword", "axe", "bow"}) {
         const QString name = QString::fromLatin1(skill);
         const bool leftRight = name == QStringLiteral("evade") || name == QStringLiteral("magDef");
-        form::setRange(findChild<QLineEdit *>(name + (leftRight ? QStringLiteral("LeftEdit") : QStringLiteral("LevelEdit"))), 1, 16);
-        form::setRange(findChild<QLineEdit *>(name + (leftRight ? QStringLiteral("RightEdit") : QStringLiteral("ExpEdit"))), 0, 99);
+        form::setRange(
+            findChild<QLineEdit *>(name + (leftRight ? QStringLiteral("LeftEdit") : QStringLiteral("LevelEdit"))), 1,
+            16);
+        form::setRange(
+            findChild<QLineEdit *>(name + (leftRight ? QStringLiteral("RightEdit") : QStringLiteral("ExpEdit"))), 0,
+            99);
     }
     for (int k = 1; k <= 16; ++k) {
         form::setRange(findChild<QLineEdit *>(QStringLiteral("spell%1LevelEdit").arg(k)), 1, 16);
@@ -107,24 +111,30 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
     ui->characterList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->characterList);
     // Tab reads the way the eye does: the list, the fields beside it, then each group left to right, then the buttons.
-    chainTabOrder(this, {"characterList", "gilEdit", "backRowCheck", "leftHandedCheck", "hpLeftEdit", "hpRightEdit",
-                         "mpLeftEdit", "mpRightEdit", "strEdit", "agiEdit", "vitEdit", "intEdit", "soulEdit", "magEdit",
-                         "evadeLeftEdit", "evadeRightEdit", "magDefLeftEdit", "magDefRightEdit", "fistLevelEdit", "fistExpEdit",
-                         "shieldLevelEdit", "shieldExpEdit", "knifeLevelEdit", "knifeExpEdit", "caneLevelEdit", "caneExpEdit",
-                         "spearLevelEdit", "spearExpEdit", "swordLevelEdit", "swordExpEdit", "axeLevelEdit", "axeExpEdit",
-                         "bowLevelEdit", "bowExpEdit", "headCombo", "bodyCombo", "gloveCombo", "rightHandCombo", "leftHandCombo",
-                         "belt1Combo", "belt2Combo", "spell1Combo", "spell1LevelEdit", "spell1ExpEdit", "spell2Combo",
-                         "spell2LevelEdit", "spell2ExpEdit", "spell3Combo", "spell3LevelEdit", "spell3ExpEdit", "spell4Combo",
-                         "spell4LevelEdit", "spell4ExpEdit", "spell5Combo", "spell5LevelEdit", "spell5ExpEdit", "spell6Combo",
-                         "spell6LevelEdit", "spell6ExpEdit", "spell7Combo", "spell7LevelEdit", "spell7ExpEdit", "spell8Combo",
-                         "spell8LevelEdit", "spell8ExpEdit", "spell9Combo", "spell9LevelEdit", "spell9ExpEdit", "spell10Combo",
-                         "spell10LevelEdit", "spell10ExpEdit", "spell11Combo", "spell11LevelEdit", "spell11ExpEdit",
-                         "spell12Combo", "spell12LevelEdit", "spell12ExpEdit", "spell13Combo", "spell13LevelEdit",
-                         "spell13ExpEdit", "spell14Combo", "spell14LevelEdit", "spell14ExpEdit", "spell15Combo",
-                         "spell15LevelEdit", "spell15ExpEdit", "spell16Combo", "spell16LevelEdit", "spell16ExpEdit",
-                         "saveButton", "editSpriteButton", "exitButton"});
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->characterList, [this] { save(); });
+    chainTabOrder(this,
+                  {"characterList",    "gilEdit",          "backRowCheck",     "leftHandedCheck",  "hpLeftEdit",
+                   "hpRightEdit",      "mpLeftEdit",       "mpRightEdit",      "strEdit",          "agiEdit",
+                   "vitEdit",          "intEdit",          "soulEdit",         "magEdit",          "evadeLeftEdit",
+                   "evadeRightEdit",   "magDefLeftEdit",   "magDefRightEdit",  "fistLevelEdit",    "fistExpEdit",
+                   "shieldLevelEdit",  "shieldExpEdit",    "knifeLevelEdit",   "knifeExpEdit",     "caneLevelEdit",
+                   "caneExpEdit",      "spearLevelEdit",   "spearExpEdit",     "swordLevelEdit",   "swordExpEdit",
+                   "axeLevelEdit",     "axeExpEdit",       "bowLevelEdit",     "bowExpEdit",       "headCombo",
+                   "bodyCombo",        "gloveCombo",       "rightHandCombo",   "leftHandCombo",    "belt1Combo",
+                   "belt2Combo",       "spell1Combo",      "spell1LevelEdit",  "spell1ExpEdit",    "spell2Combo",
+                   "spell2LevelEdit",  "spell2ExpEdit",    "spell3Combo",      "spell3LevelEdit",  "spell3ExpEdit",
+                   "spell4Combo",      "spell4LevelEdit",  "spell4ExpEdit",    "spell5Combo",      "spell5LevelEdit",
+                   "spell5ExpEdit",    "spell6Combo",      "spell6LevelEdit",  "spell6ExpEdit",    "spell7Combo",
+                   "spell7LevelEdit",  "spell7ExpEdit",    "spell8Combo",      "spell8LevelEdit",  "spell8ExpEdit",
+                   "spell9Combo",      "spell9LevelEdit",  "spell9ExpEdit",    "spell10Combo",     "spell10LevelEdit",
+                   "spell10ExpEdit",   "spell11Combo",     "spell11LevelEdit", "spell11ExpEdit",   "spell12Combo",
+                   "spell12LevelEdit", "spell12ExpEdit",   "spell13Combo",     "spell13LevelEdit", "spell13ExpEdit",
+                   "spell14Combo",     "spell14LevelEdit", "spell14ExpEdit",   "spell15Combo",     "spell15LevelEdit",
+                   "spell15ExpEdit",   "spell16Combo",     "spell16LevelEdit", "spell16ExpEdit",   "saveButton",
+                   "editSpriteButton", "exitButton"});
+    changedMarker_ =
+        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->characterList, [this] { save(); });
 }
 
 CCharacter::~CCharacter() = default;

@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
+#include "core/records/character_record.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
-#include "core/records/character_record.h"
 
 class QComboBox;
 class QLineEdit;

@@ -4,17 +4,17 @@
 
 #include <QStringList>
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
 #include "core/records/formation_record.h"
-#include "ui/common/ui_services.h"
 #include "core/records/monster_record.h"
 #include "core/text/number_parsing.h"
 #include "core/text/taglines.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
 #include "ui_c_formation.h"
 
 namespace talvek {
@@ -25,8 +25,8 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CFormation>()), context_(context)
 {
     ui->setupUi(this);
-    form::setRanges(this, {"min1Edit", "max1Edit", "min2Edit", "max2Edit", "min3Edit", "max3Edit", "min4Edit", "max4Edit"},
-                    0, 15);
+    form::setRanges(
+        this, {"min1Edit", "max1Edit", "min2Edit", "max2Edit", "min3Edit", "max3Edit", "min4Edit", "max4Edit"}, 0, 15);
     ui->extraEdit->setToolTip(QStringLiteral("00 to FF (hexadecimal)"));
     addSaveNote(this);
     for (int k = 0; k < kEnemyCount; ++k) {
@@ -34,7 +34,8 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
         enemies_[static_cast<std::size_t>(k)] = findChild<QComboBox *>(QStringLiteral("enemy%1Combo").arg(n));
         minimums_[static_cast<std::size_t>(k)] = findChild<QLineEdit *>(QStringLiteral("min%1Edit").arg(n));
         maximums_[static_cast<std::size_t>(k)] = findChild<QLineEdit *>(QStringLiteral("max%1Edit").arg(n));
-        palette2Checks_[static_cast<std::size_t>(k)] = findChild<QCheckBox *>(QStringLiteral("palette2Enemy%1Check").arg(n));
+        palette2Checks_[static_cast<std::size_t>(k)] =
+            findChild<QCheckBox *>(QStringLiteral("palette2Enemy%1Check").arg(n));
         form::makeDigitsOnly(minimums_[static_cast<std::size_t>(k)], 2);
         form::makeDigitsOnly(maximums_[static_cast<std::size_t>(k)], 2);
     }
@@ -48,7 +49,8 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
             const auto square = formation_swatches::squareAt(x, y);
             return square && square->palette == which ? std::optional<int>(square->color) : std::nullopt;
         });
-        connect(view, &ColorSwatchesView::colorClicked, this, [this, which = which](int color) { editColor(which, color); });
+        connect(view, &ColorSwatchesView::colorClicked, this,
+                [this, which = which](int color) { editColor(which, color); });
     }
 
     for (int f = 0; f < formation::kRecordCount; ++f)
@@ -86,8 +88,10 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
         QStringLiteral("recordOffsetLabel"));
     ui->formationList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->formationList);
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedFormation()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->formationList, [this] { save(); });
+    changedMarker_ = ChangedMarker::attach(this, context_.image,
+                                           [this](RomImage &image) { storeFields(image, selectedFormation()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->formationList, [this] { save(); });
 }
 
 CFormation::~CFormation() = default;
@@ -162,24 +166,30 @@ void CFormation::updateUsage()
 
 void CFormation::describeSets()
 {
-    form::describeEntries(ui->monsterSetCombo, [this](int set) {
-        FormationForm form;
-        form.monsterSet = set;
-        readMonsterSet(context_.image, form);
-        QStringList monsters;
-        for (const auto &position : form.monsters)
-            monsters << (position ? enemies_[0]->itemText(*position) : QStringLiteral("?"));
-        return monsters.join(QStringLiteral(", "));
-    }, [this](int set) { return usersOfMonsterSet(context_.image, set); });
-    form::describeEntries(ui->quantitySetCombo, [this](int set) {
-        FormationForm form;
-        form.quantitySet = set;
-        readQuantitySet(context_.image, form);
-        QStringList counts;
-        for (const Count &count : form.counts)
-            counts << QStringLiteral("%1-%2").arg(count.min).arg(count.max);
-        return counts.join(QStringLiteral(", "));
-    }, [this](int set) { return usersOfQuantitySet(context_.image, set); });
+    form::describeEntries(
+        ui->monsterSetCombo,
+        [this](int set) {
+            FormationForm form;
+            form.monsterSet = set;
+            readMonsterSet(context_.image, form);
+            QStringList monsters;
+            for (const auto &position : form.monsters)
+                monsters << (position ? enemies_[0]->itemText(*position) : QStringLiteral("?"));
+            return monsters.join(QStringLiteral(", "));
+        },
+        [this](int set) { return usersOfMonsterSet(context_.image, set); });
+    form::describeEntries(
+        ui->quantitySetCombo,
+        [this](int set) {
+            FormationForm form;
+            form.quantitySet = set;
+            readQuantitySet(context_.image, form);
+            QStringList counts;
+            for (const Count &count : form.counts)
+                counts << QStringLiteral("%1-%2").arg(count.min).arg(count.max);
+            return counts.join(QStringLiteral(", "));
+        },
+        [this](int set) { return usersOfQuantitySet(context_.image, set); });
 }
 
 void CFormation::showPalettes()
@@ -214,7 +224,7 @@ void CFormation::save()
     const auto store = [this, f](RomImage &image) { storeFields(image, f); };
     if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Formation, f}, store,
                                 changedMarker_ ? &changedMarker_->baseline() : nullptr))
-        return; // the typing stays on screen
+        return;                                      // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, f);
     saveWholeImage(context_, this, &beforeStore);

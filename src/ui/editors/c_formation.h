@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
+#include "core/records/formation_record.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
-#include "core/records/formation_record.h"
 
 class QCheckBox;
 class QComboBox;
@@ -52,7 +52,7 @@ private:
     std::array<QLineEdit *, formation::kEnemyCount> minimums_{}, maximums_{};
     std::array<QCheckBox *, formation::kEnemyCount> palette2Checks_{};
     std::array<int, 2> palettes_{};
-    int monsterSetShown_ = -1;  // the sets the controls show, so choosing the same one changes nothing
+    int monsterSetShown_ = -1; // the sets the controls show, so choosing the same one changes nothing
     int quantitySetShown_ = -1;
 };
 

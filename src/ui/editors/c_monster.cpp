@@ -5,16 +5,16 @@
 
 #include <QStringList>
 
+#include "core/records/monster_record.h"
+#include "core/records/record_fields.h"
 #include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/where_used_list.h"
-#include "ui/common/save_shortcut.h"
 #include "ui/common/form_helpers.h"
 #include "ui/common/record_offset_label.h"
-#include "core/records/monster_record.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
-#include "core/records/record_fields.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/where_used_list.h"
 #include "ui_c_monster.h"
 
 namespace talvek {
@@ -69,26 +69,31 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CMonster>()), context_(context)
 {
     ui->setupUi(this);
-    form::setRanges(this, {"hpEdit", "mpEdit", "drop1GilEdit", "drop2GilEdit", "drop3GilEdit", "drop4GilEdit",
-                           "drop5GilEdit", "drop6GilEdit", "drop7GilEdit", "drop8GilEdit"}, 0, 65535);
-    form::setRanges(this, {"hitsEdit", "blocksEdit", "magDefEdit", "evadeEdit", "magEvaEdit", "strengthEdit",
-                           "defenseEdit", "moraleEdit"}, 0, 255);
+    form::setRanges(this,
+                    {"hpEdit", "mpEdit", "drop1GilEdit", "drop2GilEdit", "drop3GilEdit", "drop4GilEdit", "drop5GilEdit",
+                     "drop6GilEdit", "drop7GilEdit", "drop8GilEdit"},
+                    0, 65535);
+    form::setRanges(this,
+                    {"hitsEdit", "blocksEdit", "magDefEdit", "evadeEdit", "magEvaEdit", "strengthEdit", "defenseEdit",
+                     "moraleEdit"},
+                    0, 255);
     form::setRanges(this, {"accuracyEdit"}, 1, 255); // accuracy 0 would never hit
     addSaveNote(this);
-    nibbleCombos_ = {ui->hitsIndexCombo,    ui->accuracyIndexCombo, ui->strengthIndexCombo, ui->addedEffectIndexCombo,
-                     ui->blocksIndexCombo,  ui->evadeIndexCombo,    ui->defenseIndexCombo,  ui->magDefIndexCombo,
-                     ui->magEvaIndexCombo,  ui->raceIndexCombo,     ui->resistIndexCombo,   ui->weaknessIndexCombo,
-                     ui->moraleIndexCombo,  ui->absorbIndexCombo};
+    nibbleCombos_ = {ui->hitsIndexCombo,   ui->accuracyIndexCombo, ui->strengthIndexCombo, ui->addedEffectIndexCombo,
+                     ui->blocksIndexCombo, ui->evadeIndexCombo,    ui->defenseIndexCombo,  ui->magDefIndexCombo,
+                     ui->magEvaIndexCombo, ui->raceIndexCombo,     ui->resistIndexCombo,   ui->weaknessIndexCombo,
+                     ui->moraleIndexCombo, ui->absorbIndexCombo};
     const char *bitPrefixes[] = {"race", "resist", "absorb", "weakness"};
     for (std::size_t set = 0; set < bitChecks_.size(); ++set)
         for (std::size_t bit = 0; bit < 8; ++bit)
-            bitChecks_[set][bit] =
-                child<QCheckBox>(this, QString::fromLatin1(bitPrefixes[set]) + QString::number(bit + 1) + QStringLiteral("Check"));
+            bitChecks_[set][bit] = child<QCheckBox>(this, QString::fromLatin1(bitPrefixes[set])
+                                                              + QString::number(bit + 1) + QStringLiteral("Check"));
     for (int i = 0; i < kAttacksPerScript; ++i)
         attackCombos_[static_cast<std::size_t>(i)] = child<QComboBox>(this, QStringLiteral("attack%1Combo").arg(i + 1));
     std::array<QCheckBox *, kAilmentBoxCount> ailmentChecks{};
     for (int k = 0; k < kAilmentBoxCount; ++k)
-        ailmentChecks[static_cast<std::size_t>(k)] = child<QCheckBox>(this, QStringLiteral("ailment%1Check").arg(k + 1));
+        ailmentChecks[static_cast<std::size_t>(k)] =
+            child<QCheckBox>(this, QStringLiteral("ailment%1Check").arg(k + 1));
     addedEffect_ = std::make_unique<AddedEffectControls>(ui->addedEffectList, ailmentChecks);
     for (int i = 0; i < kDropsPerSet; ++i)
         drops_[static_cast<std::size_t>(i)] = {child<QComboBox>(this, QStringLiteral("drop%1Combo").arg(i + 1)),
@@ -159,11 +164,14 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
         QStringLiteral("recordOffsetLabel"));
     describeIndexes();
     refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->monsterList, context_, [this](RomImage &image) { storeFields(image, selectedMonster()); });
+    whereUsed_ = WhereUsedList::addTo(this, ui->monsterList, context_,
+                                      [this](RomImage &image) { storeFields(image, selectedMonster()); });
     ui->monsterList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->monsterList);
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedMonster()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->monsterList, [this] { save(); });
+    changedMarker_ =
+        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedMonster()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->monsterList, [this] { save(); });
 }
 
 CMonster::~CMonster() = default;
@@ -322,9 +330,13 @@ void CMonster::updateUsage()
     RomImage shown = context_.image;
     storeFields(shown, selectedMonster());
     const MonsterForm form = indexesShown();
-    auto showUsers = [](QLabel *label, std::optional<int> users) { label->setText(users ? form::usedBy(*users) : QString()); };
-    showUsers(ui->hpUsageLabel, form.hpIndex ? std::optional<int>(usersOf(shown, Table::HpMp, *form.hpIndex)) : std::nullopt);
-    showUsers(ui->mpUsageLabel, form.mpIndex ? std::optional<int>(usersOf(shown, Table::HpMp, *form.mpIndex)) : std::nullopt);
+    auto showUsers = [](QLabel *label, std::optional<int> users) {
+        label->setText(users ? form::usedBy(*users) : QString());
+    };
+    showUsers(ui->hpUsageLabel,
+              form.hpIndex ? std::optional<int>(usersOf(shown, Table::HpMp, *form.hpIndex)) : std::nullopt);
+    showUsers(ui->mpUsageLabel,
+              form.mpIndex ? std::optional<int>(usersOf(shown, Table::HpMp, *form.mpIndex)) : std::nullopt);
     const std::pair<QLabel *, Nibble> nibbleLabels[] = {
         {ui->hitsUsageLabel, Hits},         {ui->blocksUsageLabel, Blocks},     {ui->magDefUsageLabel, MagDef},
         {ui->accuracyUsageLabel, Accuracy}, {ui->evadeUsageLabel, Evade},       {ui->magEvaUsageLabel, MagEva},
@@ -340,7 +352,8 @@ void CMonster::updateUsage()
               form.spoilsSet ? std::optional<int>(usersOfSpoilsSet(shown, *form.spoilsSet)) : std::nullopt);
     for (const DropRow &row : drops_) {
         const bool gil = form.spoilsSet && row.gil->isChecked() && row.combo->currentIndex() >= 0;
-        showUsers(row.users, gil ? std::optional<int>(usersOfGilAmount(shown, row.combo->currentIndex())) : std::nullopt);
+        showUsers(row.users,
+                  gil ? std::optional<int>(usersOfGilAmount(shown, row.combo->currentIndex())) : std::nullopt);
     }
 }
 
@@ -348,7 +361,9 @@ void CMonster::describeIndexes()
 {
     const RomImage &image = context_.image;
     auto hpMpValue = [&image](int entry) { return QString::number(readU16(image, kHpMpValues + 2 * entry)); };
-    const auto users = [&image](Table table) { return [&image, table](int entry) { return usersOf(image, table, entry); }; };
+    const auto users = [&image](Table table) {
+        return [&image, table](int entry) { return usersOf(image, table, entry); };
+    };
     form::describeEntries(ui->hpIndexCombo, hpMpValue, users(Table::HpMp));
     form::describeEntries(ui->mpIndexCombo, hpMpValue, users(Table::HpMp));
 
@@ -372,32 +387,44 @@ void CMonster::describeIndexes()
         {Strength, &MonsterForm::strength}, {Defense, &MonsterForm::defense}, {Morale, &MonsterForm::morale}};
     for (const auto &[field, value] : numbers)
         form::describeEntries(
-            nibbleCombos_[field], [&valuesAt, value = value](int entry) { return QString::number((valuesAt(entry).*value).value_or(0)); },
+            nibbleCombos_[field],
+            [&valuesAt, value = value](int entry) { return QString::number((valuesAt(entry).*value).value_or(0)); },
             users(tableOf(field)));
     const std::tuple<Nibble, std::size_t, std::optional<std::uint8_t> MonsterForm::*> bitSets[] = {
-        {Race, 0, &MonsterForm::race}, {Resist, 1, &MonsterForm::resist},
-        {Absorb, 2, &MonsterForm::absorb}, {Weakness, 3, &MonsterForm::weakness}};
+        {Race, 0, &MonsterForm::race},
+        {Resist, 1, &MonsterForm::resist},
+        {Absorb, 2, &MonsterForm::absorb},
+        {Weakness, 3, &MonsterForm::weakness}};
     for (const auto &[field, set, bits] : bitSets)
         form::describeEntries(
             nibbleCombos_[field],
-            [&valuesAt, &bitNames, set = set, bits = bits](int entry) { return bitNames(set, (valuesAt(entry).*bits).value_or(0)); },
+            [&valuesAt, &bitNames, set = set, bits = bits](int entry) {
+                return bitNames(set, (valuesAt(entry).*bits).value_or(0));
+            },
             users(tableOf(field)));
-    form::describeEntries(nibbleCombos_[Effect], [&valuesAt, &image](int entry) {
-        const auto effect = valuesAt(entry).addedEffect;
-        return effect ? form::fromUtf8(std::string(kAddedEffectLabels[static_cast<std::size_t>(*effect)]))
-                      : QStringLiteral("byte %1").arg(form::hex(image.game(kAddedEffects + entry)));
-    }, users(Table::AddedEffects));
-    form::describeEntries(ui->spoilsSetCombo, [this, &image](int set) {
-        MonsterForm form;
-        form.spoilsSet = set;
-        readDrops(image, form);
-        QStringList drops;
-        for (const Drop &drop : form.drops)
-            drops << (drop.gil ? QStringLiteral("%1 gil").arg(drop.gilAmount.value_or(0))
-                               : drop.selection < static_cast<int>(items_.size()) ? form::fromUtf8(items_[static_cast<std::size_t>(drop.selection)])
-                                                                                  : QStringLiteral("item %1").arg(drop.selection));
-        return drops.join(QStringLiteral(", "));
-    }, [&image](int set) { return usersOfSpoilsSet(image, set); });
+    form::describeEntries(
+        nibbleCombos_[Effect],
+        [&valuesAt, &image](int entry) {
+            const auto effect = valuesAt(entry).addedEffect;
+            return effect ? form::fromUtf8(std::string(kAddedEffectLabels[static_cast<std::size_t>(*effect)]))
+                          : QStringLiteral("byte %1").arg(form::hex(image.game(kAddedEffects + entry)));
+        },
+        users(Table::AddedEffects));
+    form::describeEntries(
+        ui->spoilsSetCombo,
+        [this, &image](int set) {
+            MonsterForm form;
+            form.spoilsSet = set;
+            readDrops(image, form);
+            QStringList drops;
+            for (const Drop &drop : form.drops)
+                drops << (drop.gil ? QStringLiteral("%1 gil").arg(drop.gilAmount.value_or(0))
+                          : drop.selection < static_cast<int>(items_.size())
+                              ? form::fromUtf8(items_[static_cast<std::size_t>(drop.selection)])
+                              : QStringLiteral("item %1").arg(drop.selection));
+            return drops.join(QStringLiteral(", "));
+        },
+        [&image](int set) { return usersOfSpoilsSet(image, set); });
 }
 
 void CMonster::save()
@@ -406,7 +433,7 @@ void CMonster::save()
     const auto store = [this, m](RomImage &image) { storeFields(image, m); };
     if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Monster, m}, store,
                                 changedMarker_ ? &changedMarker_->baseline() : nullptr))
-        return; // the typing stays on screen
+        return;                                      // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, m);
     saveWholeImage(context_, this, &beforeStore);

@@ -7,11 +7,11 @@
 
 #include <QDialog>
 
+#include "core/records/monster_record.h"
+#include "core/search/cross_references.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
-#include "core/search/cross_references.h"
 #include "ui/editors/added_effect_controls.h"
-#include "core/records/monster_record.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/where_used_list.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
 #include "core/records/shop_record.h"
 #include "core/text/text_codec.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/where_used_list.h"
 #include "ui_c_shop.h"
 
 namespace talvek {
@@ -20,8 +20,9 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CShop>()), context_(context)
 {
     ui->setupUi(this);
-    form::setRanges(this, {"buy1Edit", "sell1Edit", "buy2Edit", "sell2Edit", "buy3Edit", "sell3Edit", "buy4Edit", "sell4Edit"},
-                    0, 65535);
+    form::setRanges(
+        this, {"buy1Edit", "sell1Edit", "buy2Edit", "sell2Edit", "buy3Edit", "sell3Edit", "buy4Edit", "sell4Edit"}, 0,
+        65535);
     addSaveNote(this);
     for (int k = 0; k < shop::kSlotCount; ++k) {
         const int n = k + 1;
@@ -64,7 +65,8 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
         ui->shopList, [this](int row) { return shop::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
     refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->shopList, context_, [this](RomImage &image) { storeFields(image, selectedShop()); });
+    whereUsed_ = WhereUsedList::addTo(this, ui->shopList, context_,
+                                      [this](RomImage &image) { storeFields(image, selectedShop()); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (std::size_t k = 0; k < slots_.size(); ++k)
             if (now == slots_[k].item && whereUsedSlot_ != k) {
@@ -74,8 +76,10 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     });
     ui->shopList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->shopList);
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedShop()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->shopList, [this] { save(); });
+    changedMarker_ =
+        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedShop()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->shopList, [this] { save(); });
 }
 
 CShop::~CShop() = default;
@@ -170,7 +174,7 @@ void CShop::save()
     const auto store = [this, s](RomImage &image) { storeFields(image, s); };
     if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Shop, s}, store,
                                 changedMarker_ ? &changedMarker_->baseline() : nullptr))
-        return; // the typing stays on screen
+        return;                                      // the typing stays on screen
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     storeFields(context_.image, s);
     saveWholeImage(context_, this, &beforeStore);

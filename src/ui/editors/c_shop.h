@@ -5,10 +5,10 @@
 
 #include <QDialog>
 
+#include "core/records/shop_record.h"
+#include "core/search/cross_references.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
-#include "core/search/cross_references.h"
-#include "core/records/shop_record.h"
 
 class QComboBox;
 class QLabel;

@@ -1,17 +1,17 @@
 #include "ui/editors/c_spell.h"
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/where_used_list.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/ui_services.h"
 #include "core/graphics/swatch_geometry.h"
 #include "core/records/ai_list.h"
 #include "core/records/spell_record.h"
 #include "core/text/number_parsing.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/where_used_list.h"
 #include "ui_c_spell.h"
 
 namespace talvek {
@@ -39,7 +39,7 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     form::setRanges(this, {"aiLevelEdit"}, 1, 16);
     ui->animationEdit->setToolTip(QStringLiteral("00 to FF (hexadecimal)"));
     addSaveNote(this);
-    elementChecks_ = {ui->dimensionCheck, ui->fireCheck,  ui->mindCheck, ui->lightningCheck,
+    elementChecks_ = {ui->dimensionCheck,  ui->fireCheck,   ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
     statusChecks_ = {ui->status1Check, ui->status2Check, ui->status3Check, ui->status4Check,
                      ui->status5Check, ui->status6Check, ui->status7Check};
@@ -85,13 +85,16 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
         ui->aiList, [this](int row) { return ai_list::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("aiRecordOffsetLabel"));
     refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->aiList, context_, [this](RomImage &image) { storeFields(image, selectedSpell()); });
+    whereUsed_ = WhereUsedList::addTo(this, ui->aiList, context_,
+                                      [this](RomImage &image) { storeFields(image, selectedSpell()); });
     whereUsed_->setToolTip(QStringLiteral("Where the selected AI record is used"));
     ui->spellList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->spellList);
     ui->aiList->setCurrentRow(0);
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedSpell()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->spellList, [this] { save(); });
+    changedMarker_ =
+        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedSpell()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->spellList, [this] { save(); });
     unsavedGuard_->watch(ui->aiList);
 }
 
@@ -171,7 +174,8 @@ void CSpell::updateAiRowText()
     const int position = ui->aiSpellCombo->currentIndex();
     const std::int64_t level = form::decimalOf(ui->aiLevelEdit); // not clamped: the row shows what was typed
     if (position < 0) {
-        const std::uint8_t spell = context_.image.game(ai_list::recordOffset(ui->aiList->currentRow()) + ai_list::Spell);
+        const std::uint8_t spell =
+            context_.image.game(ai_list::recordOffset(ui->aiList->currentRow()) + ai_list::Spell);
         row->setText(form::fromUtf8(ai_list::invalidRowText(spell, level)));
         return;
     }

@@ -7,9 +7,9 @@
 
 #include <QDialog>
 
+#include "core/search/cross_references.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
-#include "core/search/cross_references.h"
 
 class QCheckBox;
 

@@ -16,15 +16,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/ui_services.h"
-#include "ui/editors/choice_cell_delegate.h"
 #include "core/records/shop_record.h"
-#include "ui/common/unsaved_changes_guard.h"
+#include "core/text/number_parsing.h"
+#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
 #include "ui/common/save_note.h"
 #include "ui/common/save_shortcut.h"
-#include "core/text/number_parsing.h"
+#include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/editors/choice_cell_delegate.h"
 
 namespace talvek {
 
@@ -54,12 +54,14 @@ QString choiceText(const FieldDefinition &field, std::int64_t value, const table
     if (field.none && value == *field.none)
         return QString::fromLatin1(kNoneLabel);
     const auto label = labels.find(value);
-    return label == labels.end() ? number(field, value) : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
+    return label == labels.end() ? number(field, value)
+                                 : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
 }
 
 } // namespace
 
-CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const tables::TableSet> tables, QWidget *parent)
+CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const tables::TableSet> tables,
+                           QWidget *parent)
     : QDialog(parent), context_(context), tables_(std::move(tables)), definitions_(tables_->tables()),
       tableList_(new QListWidget(this)), recordList_(new QListWidget(this)), pages_(new QStackedWidget(this)),
       form_(nullptr), formLayout_(nullptr), grid_(new QTableWidget(this)), helpLabel_(new QLabel(this)),
@@ -150,8 +152,9 @@ CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const t
     if (!definitions_.empty())
         tableList_->setCurrentRow(0);
     else
-        helpLabel_->setText(QStringLiteral("No table definitions are in use: put talvek-tables files in the data "
-                                           "folder's tables/, your own tables folder, or beside the ROM as ROMFILE.tables.json."));
+        helpLabel_->setText(
+            QStringLiteral("No table definitions are in use: put talvek-tables files in the data "
+                           "folder's tables/, your own tables folder, or beside the ROM as ROMFILE.tables.json."));
 }
 
 CTableEditor::~CTableEditor() = default;
@@ -215,7 +218,8 @@ void CTableEditor::showRecord()
         addFieldRow(field);
     scroll->setWidget(form_); // deletes the form of the record shown before
     const FieldDefinition &first = table_->fields.front();
-    offsetLabel_->setText(QStringLiteral("Record at 0x") + form::hex(first.offsetOf(record_, 0) + context_.image.romBase()));
+    offsetLabel_->setText(QStringLiteral("Record at 0x")
+                          + form::hex(first.offsetOf(record_, 0) + context_.image.romBase()));
     if (marker_) {
         marker_->rebase();
         marker_->refresh();
@@ -232,7 +236,8 @@ void CTableEditor::addFieldRow(const FieldDefinition &field)
         auto *elements = new QGridLayout(row);
         elements->setContentsMargins(0, 0, 0, 0);
         for (int e = 0; e < field.repeat; ++e)
-            elements->addWidget(makeControl(field, e, tables::readValue(context_.image, field, record_, e)), e / 4, e % 4);
+            elements->addWidget(makeControl(field, e, tables::readValue(context_.image, field, record_, e)), e / 4,
+                                e % 4);
     }
     auto *label = new QLabel(fromUtf8(field.label) + QLatin1Char(':'), form_);
     label->setToolTip(fromUtf8(field.help));
@@ -260,7 +265,8 @@ QWidget *CTableEditor::makeControl(const FieldDefinition &field, int element, st
         std::vector<QCheckBox *> checks;
         for (int bit = 0; bit < field.width(); ++bit) {
             const auto label = labels.find(bit);
-            auto *check = new QCheckBox(label == labels.end() ? QStringLiteral("Bit %1").arg(bit) : fromUtf8(label->second), box);
+            auto *check =
+                new QCheckBox(label == labels.end() ? QStringLiteral("Bit %1").arg(bit) : fromUtf8(label->second), box);
             check->setObjectName(name + QStringLiteral("Bit%1").arg(bit));
             check->setChecked(stored >> bit & 1);
             check->setEnabled(!field.readonly);
@@ -322,7 +328,8 @@ QWidget *CTableEditor::makeControl(const FieldDefinition &field, int element, st
             const auto describe = [this, target, &field](int value) {
                 QString text = QStringLiteral("-> 0x") + form::hex(tables::pointerTarget(context_.image, field, value));
                 if (field.text)
-                    text += QStringLiteral("  \"%1\"").arg(fromUtf8(tables::pointedText(context_.image, field, value, context_.table)));
+                    text += QStringLiteral("  \"%1\"")
+                                .arg(fromUtf8(tables::pointedText(context_.image, field, value, context_.table)));
                 target->setText(text);
             };
             describe(spin->value());
@@ -386,16 +393,20 @@ void CTableEditor::fillGrid()
         const bool gilChests = table_->key == "treasures" && field.name == "contents";
         for (int row = 0; row < table_->count; ++row) {
             const std::int64_t value = tables::readValue(context_.image, field, row, 0);
-            auto *item = new QTableWidgetItem(choice ? choiceText(field, value, labels) : number(field, value + field.shown));
+            auto *item =
+                new QTableWidgetItem(choice ? choiceText(field, value, labels) : number(field, value + field.shown));
             if (field.readonly)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             if (const auto entry = gilChests ? shop::gilChestPriceEntry(row) : std::nullopt) {
-                item->setText(QStringLiteral("%1 gil (buy price entry %2)").arg(shop::buyPrice(context_.image, *entry)).arg(*entry));
-                item->setToolTip(QStringLiteral("Chests %1 to %2 give gil from the price table, not an item; change the "
-                                                "amount as buy price entry %3 in the Shop editor.")
-                                     .arg(shop::kFirstGilChest)
-                                     .arg(shop::kLastGilChest)
-                                     .arg(*entry));
+                item->setText(QStringLiteral("%1 gil (buy price entry %2)")
+                                  .arg(shop::buyPrice(context_.image, *entry))
+                                  .arg(*entry));
+                item->setToolTip(
+                    QStringLiteral("Chests %1 to %2 give gil from the price table, not an item; change the "
+                                   "amount as buy price entry %3 in the Shop editor.")
+                        .arg(shop::kFirstGilChest)
+                        .arg(shop::kLastGilChest)
+                        .arg(*entry));
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             }
             grid_->setItem(row, column, item);
@@ -412,18 +423,20 @@ void CTableEditor::gridEdited(QTableWidgetItem *item)
     const int column = item->column();
     const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
     const bool choice = !field.list.empty() || !field.ref.empty();
-    const auto typed = tables::readTypedCell(field, choice ? choicesOf(field) : tables::Labels{}, item->text().toStdString());
+    const auto typed =
+        tables::readTypedCell(field, choice ? choicesOf(field) : tables::Labels{}, item->text().toStdString());
     if (!typed.value) {
         // Refused: the cell shows what it held before, and the message names it.
         const auto edited = gridEdits_.find({row, column});
-        const std::int64_t kept = edited != gridEdits_.end() ? edited->second : tables::readValue(context_.image, field, row, 0);
+        const std::int64_t kept =
+            edited != gridEdits_.end() ? edited->second : tables::readValue(context_.image, field, row, 0);
         {
             const QSignalBlocker blocker(grid_);
             item->setText(cellText(field, kept));
         }
-        context_.services.showMessage(this, QStringLiteral("%1, %2: %3. The cell keeps its value.")
-                                                 .arg(grid_->verticalHeaderItem(row)->text(), fromUtf8(field.label),
-                                                      fromUtf8(typed.refusal)));
+        context_.services.showMessage(
+            this, QStringLiteral("%1, %2: %3. The cell keeps its value.")
+                      .arg(grid_->verticalHeaderItem(row)->text(), fromUtf8(field.label), fromUtf8(typed.refusal)));
         return;
     }
     const std::int64_t *value = &*typed.value;

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 
-#include "ui/common/editor_context.h"
 #include "core/tables/generic_table.h"
+#include "ui/common/editor_context.h"
 
 class QFormLayout;
 class QLabel;
@@ -30,7 +30,8 @@ class ChangedMarker;
 class CTableEditor : public QDialog {
     Q_OBJECT
 public:
-    CTableEditor(const EditorContext &context, std::shared_ptr<const tables::TableSet> tables, QWidget *parent = nullptr);
+    CTableEditor(const EditorContext &context, std::shared_ptr<const tables::TableSet> tables,
+                 QWidget *parent = nullptr);
     ~CTableEditor() override;
 
     void selectTable(int index);

@@ -1,15 +1,15 @@
 #include "ui/editors/c_weapon.h"
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/ui_services.h"
-#include "ui/common/where_used_list.h"
 #include "core/graphics/swatch_geometry.h"
 #include "core/records/weapon_record.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/record_offset_label.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/where_used_list.h"
 #include "ui_c_weapon.h"
 
 namespace talvek {
@@ -21,15 +21,14 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     form::setRanges(this, {"accuracyEdit", "evadeEdit"}, 0, 100);
     form::setRanges(this, {"attackPowerEdit", "intSoulPenaltyEdit"}, 0, 255);
     addSaveNote(this);
-    elementChecks_ = {ui->dimensionCheck, ui->fireCheck,  ui->mindCheck, ui->lightningCheck,
+    elementChecks_ = {ui->dimensionCheck,  ui->fireCheck,   ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
     raceChecks_ = {ui->airCheck,   ui->waterCheck,  ui->earthCheck, ui->giantCheck,
                    ui->magicCheck, ui->dragonCheck, ui->wereCheck,  ui->undeadCheck};
     addedEffect_ = std::make_unique<AddedEffectControls>(
-        ui->addedEffectList, std::array<QCheckBox *, kAilmentBoxCount>{ui->ailment1Check, ui->ailment2Check,
-                                                                       ui->ailment3Check, ui->ailment4Check,
-                                                                       ui->ailment5Check, ui->ailment6Check,
-                                                                       ui->ailment7Check});
+        ui->addedEffectList, std::array<QCheckBox *, kAilmentBoxCount>{
+                                 ui->ailment1Check, ui->ailment2Check, ui->ailment3Check, ui->ailment4Check,
+                                 ui->ailment5Check, ui->ailment6Check, ui->ailment7Check});
     for (auto *edit : {ui->accuracyEdit, ui->attackPowerEdit, ui->evadeEdit, ui->intSoulPenaltyEdit})
         form::makeDigitsOnly(edit);
     ui->colorSwatches->setSource(&context_.image, &context_.palette);
@@ -62,11 +61,14 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
         ui->weaponList, [this](int row) { return weapon::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
     refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->weaponList, context_, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    whereUsed_ = WhereUsedList::addTo(this, ui->weaponList, context_,
+                                      [this](RomImage &image) { storeFields(image, selectedRecord()); });
     ui->weaponList->setCurrentRow(0);
     addSaveShortcut(this, ui->saveButton, ui->weaponList);
-    changedMarker_ = ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->weaponList, [this] { save(); });
+    changedMarker_ =
+        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
+    unsavedGuard_ =
+        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->weaponList, [this] { save(); });
 }
 
 CWeapon::~CWeapon() = default;
@@ -111,9 +113,8 @@ void CWeapon::showRecord(int i)
 
 void CWeapon::showPalette()
 {
-    ui->paletteValueLabel->setText(selectedRecord() >= weapon::kFirstOwnPalette
-                                       ? form::hex(palette_)
-                                       : QStringLiteral("--"));
+    ui->paletteValueLabel->setText(selectedRecord() >= weapon::kFirstOwnPalette ? form::hex(palette_)
+                                                                                : QStringLiteral("--"));
     ui->colorSwatches->setBattlePalette(palette_);
 }
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "core/graphics/battle_palettes.h"
-#include "ui/graphics/canvas_image.h"
 #include "core/graphics/picker_geometry.h"
+#include "ui/graphics/canvas_image.h"
 
 namespace talvek {
 

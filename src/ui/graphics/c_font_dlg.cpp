@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 
+#include "core/graphics/viewer_pictures.h"
 #include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
 #include "ui/graphics/tile_png_transfer.h"
-#include "core/graphics/viewer_pictures.h"
 #include "ui_c_font_dlg.h"
 
 namespace talvek {
@@ -21,9 +21,10 @@ CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
         ui->pictureView->setZoom(index + 1);
         adjustSize();
     });
-    connect(ui->pictureView, &TileCanvasView::pictureFailed, this,
-            [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); },
-            Qt::QueuedConnection);
+    connect(
+        ui->pictureView, &TileCanvasView::pictureFailed, this,
+        [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); },
+        Qt::QueuedConnection);
     connect(ui->saveButton, &QPushButton::clicked, this,
             [this] { context_.services.showMessage(this, QString::fromUtf8(kViewerSaveMessage)); });
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);

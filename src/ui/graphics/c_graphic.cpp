@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 
+#include "core/graphics/viewer_pictures.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
 #include "ui/graphics/c_font_dlg.h"
 #include "ui/graphics/tile_png_transfer.h"
-#include "core/graphics/viewer_pictures.h"
 #include "ui_c_graphic.h"
 
 namespace talvek {
@@ -22,14 +22,17 @@ CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind
     // More than 16 x 16 tiles would not fit the 128 x 128 picture.
     block.columns = std::clamp(block.columns, 0, 16);
     block.rows = std::clamp(block.rows, 0, 16);
-    ui->pictureView->setSource(&context_.palette, [&image, block, this] { return blockPicture(image, block, colorSlots_); });
+    ui->pictureView->setSource(&context_.palette,
+                               [&image, block, this] { return blockPicture(image, block, colorSlots_); });
     ui->pictureView->setZoom(1);
     connect(ui->zoomCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         ui->pictureView->setZoom(index + 1);
         adjustSize();
     });
-    connect(ui->pictureView, &TileCanvasView::pictureFailed, this,
-            [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); }, Qt::QueuedConnection);
+    connect(
+        ui->pictureView, &TileCanvasView::pictureFailed, this,
+        [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); },
+        Qt::QueuedConnection);
     connect(ui->saveButton, &QPushButton::clicked, this,
             [this] { context_.services.showMessage(this, QString::fromUtf8(kViewerSaveMessage)); });
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,15 +5,14 @@
 
 #include <QDialog>
 
-#include "ui/common/editor_context.h"
 #include "core/graphics/tile_canvas.h"
+#include "ui/common/editor_context.h"
 
 namespace Ui {
 class CGraphic;
 }
 
 namespace talvek {
-
 
 // "Graphics Editor": shows a tile block handed by its opener in battle palette 0x17; Save only shows a message.
 // Export PNG and Import PNG carry the block out to a pixel editor and back.

@@ -12,10 +12,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ui/common/form_helpers.h"
 #include "core/graphics/battle_palettes.h"
-#include "ui/graphics/tile_browser_view.h"
 #include "core/graphics/tile_canvas.h"
+#include "ui/common/form_helpers.h"
+#include "ui/graphics/tile_browser_view.h"
 #include "ui/graphics/tile_png_transfer.h"
 
 namespace talvek {
@@ -31,9 +31,9 @@ QString hexOffset(std::int64_t offset)
 
 CTileBrowser::CTileBrowser(const EditorContext &context, QWidget *parent)
     : QDialog(parent), context_(context), offsetEdit_(new QLineEdit(this)), columnsSpin_(new QSpinBox(this)),
-      zoomCombo_(new QComboBox(this)), paletteCombo_(new QComboBox(this)), view_(new TileBrowserView(context.image, this)),
-      scrollBar_(new QScrollBar(Qt::Vertical, this)), statusLabel_(new QLabel(this)),
-      exportButton_(new QPushButton(QStringLiteral("Export PNG..."), this)),
+      zoomCombo_(new QComboBox(this)), paletteCombo_(new QComboBox(this)),
+      view_(new TileBrowserView(context.image, this)), scrollBar_(new QScrollBar(Qt::Vertical, this)),
+      statusLabel_(new QLabel(this)), exportButton_(new QPushButton(QStringLiteral("Export PNG..."), this)),
       importButton_(new QPushButton(QStringLiteral("Import PNG..."), this))
 {
     setObjectName(QStringLiteral("tileBrowser"));
@@ -182,12 +182,14 @@ void CTileBrowser::scrollByRows(int rows)
 void CTileBrowser::showStatus(std::optional<std::int64_t> tileOffset)
 {
     if (tileOffset) {
-        statusLabel_->setText(QStringLiteral("Offset %1, tile %2").arg(hexOffset(*tileOffset)).arg(*tileOffset / kTileBytes));
+        statusLabel_->setText(
+            QStringLiteral("Offset %1, tile %2").arg(hexOffset(*tileOffset)).arg(*tileOffset / kTileBytes));
         return;
     }
     const TileRun run = view_->visibleRun();
-    statusLabel_->setText(run.count > 0 ? QStringLiteral("%1 tiles from offset %2").arg(run.count).arg(hexOffset(run.offset))
-                                        : QStringLiteral("No whole tile from offset %1").arg(hexOffset(run.offset)));
+    statusLabel_->setText(run.count > 0
+                              ? QStringLiteral("%1 tiles from offset %2").arg(run.count).arg(hexOffset(run.offset))
+                              : QStringLiteral("No whole tile from offset %1").arg(hexOffset(run.offset)));
 }
 
 void CTileBrowser::resizeEvent(QResizeEvent *event)

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "ui/common/editor_context.h"
 #include "core/graphics/tile_run.h"
+#include "ui/common/editor_context.h"
 
 class QComboBox;
 class QLabel;

@@ -24,7 +24,8 @@ QImage canvasImage(const TileCanvas &canvas, const NesPalette &palette)
     image.setColorTable(colors);
     // The canvas is stored bottom-up; the image top-down.
     for (int y = 0; y < canvas.height; ++y)
-        std::memcpy(image.scanLine(y), canvas.pixels.data() + static_cast<std::size_t>((canvas.height - 1 - y) * canvas.width),
+        std::memcpy(image.scanLine(y),
+                    canvas.pixels.data() + static_cast<std::size_t>((canvas.height - 1 - y) * canvas.width),
                     static_cast<std::size_t>(canvas.width));
     return image;
 }

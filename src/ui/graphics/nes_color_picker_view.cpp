@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/graphics/canvas_image.h"
 #include "core/graphics/picker_geometry.h"
 #include "core/rom/nes_palette.h"
+#include "ui/graphics/canvas_image.h"
 
 namespace talvek {
 

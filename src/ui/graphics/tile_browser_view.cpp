@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "core/rom/rom_image.h"
 #include "core/graphics/tile_canvas.h"
+#include "core/rom/rom_image.h"
 
 namespace talvek {
 
@@ -45,7 +45,8 @@ int TileBrowserView::visibleRows() const
 TileRun TileBrowserView::visibleRun() const
 {
     const std::int64_t available = offset_ >= 0 && offset_ < image_.size() ? (image_.size() - offset_) / kTileBytes : 0;
-    return {offset_, static_cast<int>(std::min<std::int64_t>(available, std::int64_t{visibleRows()} * columns_)), columns_};
+    return {offset_, static_cast<int>(std::min<std::int64_t>(available, std::int64_t{visibleRows()} * columns_)),
+            columns_};
 }
 
 QSize TileBrowserView::sizeHint() const
@@ -69,7 +70,8 @@ void TileBrowserView::paintEvent(QPaintEvent *)
         table.push_back(qRgb(color.red, color.green, color.blue));
     image.setColorTable(table);
     for (int y = 0; y < tiles.height; ++y)
-        std::copy_n(tiles.indices.begin() + static_cast<std::ptrdiff_t>(y) * tiles.width, tiles.width, image.scanLine(y));
+        std::copy_n(tiles.indices.begin() + static_cast<std::ptrdiff_t>(y) * tiles.width, tiles.width,
+                    image.scanLine(y));
     picture_ = image;
     // Cells of the last row past the image's end stay the background colour.
     const int full = run.count / run.columns;

@@ -30,9 +30,9 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 signals:
-    void scrollRequested(int rows);     // the wheel or a key moved by this many rows (negative: up)
-    void pageRequested(int direction);  // Page Up (-1) or Page Down (+1)
-    void endRequested(int direction);   // Home (-1) or End (+1)
+    void scrollRequested(int rows);    // the wheel or a key moved by this many rows (negative: up)
+    void pageRequested(int direction); // Page Up (-1) or Page Down (+1)
+    void endRequested(int direction);  // Home (-1) or End (+1)
     void hovered(std::optional<std::int64_t> tileOffset);
 
 protected:

@@ -2,15 +2,15 @@
 
 #include <QFontDatabase>
 
-#include "ui/common/changed_marker.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/save_note.h"
-#include "ui/common/tab_order.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/form_helpers.h"
-#include "ui/common/ui_services.h"
 #include "core/text/number_parsing.h"
 #include "core/text/text_codec.h"
+#include "ui/common/changed_marker.h"
+#include "ui/common/form_helpers.h"
+#include "ui/common/save_note.h"
+#include "ui/common/save_shortcut.h"
+#include "ui/common/tab_order.h"
+#include "ui/common/ui_services.h"
+#include "ui/common/unsaved_changes_guard.h"
 #include "ui_c_text.h"
 
 namespace talvek {
@@ -45,8 +45,8 @@ CText::CText(const EditorContext &context, QWidget *parent)
     ui->dialogueEdit->setTabChangesFocus(true);
     ui->pointerEdit->setFocusPolicy(Qt::ClickFocus);
     ui->locationEdit->setFocusPolicy(Qt::ClickFocus);
-    chainTabOrder(this, {"groupList", "entryList", "nameEdit", "dialogueEdit", "valueEdit", "fingerEdit", "preferDteCheck",
-                         "helpButton", "saveButton", "exitButton"});
+    chainTabOrder(this, {"groupList", "entryList", "nameEdit", "dialogueEdit", "valueEdit", "fingerEdit",
+                         "preferDteCheck", "helpButton", "saveButton", "exitButton"});
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(10);
     setFont(fixed);
@@ -202,7 +202,7 @@ bool CText::contentEdited() const
 bool CText::pointerEdited() const
 {
     return location_.pointerLocation
-        && clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF) != location_.pointerValue;
+           && clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF) != location_.pointerValue;
 }
 
 void CText::rebuildKeywords()
@@ -249,9 +249,10 @@ void CText::save()
                                                            "loaded), so no text can be encoded. Nothing was written."));
         return;
     }
-    const auto pointerValue = location_.pointerLocation
-        ? static_cast<std::uint16_t>(clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF))
-        : std::uint16_t{0};
+    const auto pointerValue =
+        location_.pointerLocation
+            ? static_cast<std::uint16_t>(clampTo(parseLeadingHex(ui->valueEdit->text().toStdString()), 0, 0xFFFF))
+            : std::uint16_t{0};
     const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
     if (!textEdited()) {
         // The stored bytes stay exactly as they are; only a changed pointer value is written.
@@ -301,17 +302,29 @@ bool CText::storeEditedText(std::uint16_t pointerValue)
 const char *const CText::kHelpText =
     "Note that what is displayed character/letter-wise is changeable in the tables.\n"
     "\n"
-    "To save on space, the programmer of FF2 decided to use variables to display any item, Keyword, or another unique name that shows up in the Miscellaneous. They save correctly, just type them in as you would normally. A changed item name, Keyword, or anything in the Miscellaneous is recognized as soon as it is saved. Take for example, you change the word 'Wild Rose' to 'Flower.' From that Save on, Talvek looks for 'Flower' when it's looking for the variables. On a final note, these only work in the dialogue anyway.\n"
+    "To save on space, the programmer of FF2 decided to use variables to display any item, Keyword, or another unique "
+    "name that shows up in the Miscellaneous. They save correctly, just type them in as you would normally. A changed "
+    "item name, Keyword, or anything in the Miscellaneous is recognized as soon as it is saved. Take for example, you "
+    "change the word 'Wild Rose' to 'Flower.' From that Save on, Talvek looks for 'Flower' when it's looking for the "
+    "variables. On a final note, these only work in the dialogue anyway.\n"
     "\n"
     "As for the 'special' characters:\n"
-    "C1*, C2*, C3*, C4*, and #c4 are all in the DTE table. They are bound by those offsets, but you can change those identifiers to whatever you please. (Like say, you can change C1* to Char01* and it'll still be found.)\n"
-    "Also, C1, etc all mean the character in that position. Frionel, Maria, and Gus never move, but should the day come that they aren't in those positions...it'd look rather silly. C4* is for the character currently in the 4th position. #c4 is for Leon.\n"
+    "C1*, C2*, C3*, C4*, and #c4 are all in the DTE table. They are bound by those offsets, but you can change those "
+    "identifiers to whatever you please. (Like say, you can change C1* to Char01* and it'll still be found.)\n"
+    "Also, C1, etc all mean the character in that position. Frionel, Maria, and Gus never move, but should the day "
+    "come that they aren't in those positions...it'd look rather silly. C4* is for the character currently in the 4th "
+    "position. #c4 is for Leon.\n"
     "\n"
-    "Dialogue works like this: Four lines per 'box' (what you'll see in game). If dialogue does not end on the fourth line, it must have an extra line break so words don't bleed, unless it is the first box. In the game, all keywords appear in the 'last box' so keep that in mind.\n"
+    "Dialogue works like this: Four lines per 'box' (what you'll see in game). If dialogue does not end on the fourth "
+    "line, it must have an extra line break so words don't bleed, unless it is the first box. In the game, all "
+    "keywords appear in the 'last box' so keep that in mind.\n"
     "\n"
-    "The Prototype has a spacing feature it used quite a bit. Think of it as single or double spacing. The Prototype is capable of both, but uses 'double spacing' for the dialogue.\n"
+    "The Prototype has a spacing feature it used quite a bit. Think of it as single or double spacing. The Prototype "
+    "is capable of both, but uses 'double spacing' for the dialogue.\n"
     "\n"
-    "Length: beside the text, \"12 / 14 bytes\" shows how many bytes the text takes and how many the old one had. A text longer than the old one would overwrite the text and/or data that follows it, so Save asks before it does. Character names are cut after 6.\n"
+    "Length: beside the text, \"12 / 14 bytes\" shows how many bytes the text takes and how many the old one had. A "
+    "text longer than the old one would overwrite the text and/or data that follows it, so Save asks before it does. "
+    "Character names are cut after 6.\n"
     "\n"
     "WARNING! If you are editing the Prototype, DO NOT EDIT DIALOGUE!";
 

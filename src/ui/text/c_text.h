@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-#include "ui/common/editor_context.h"
-#include "ui/common/opens_at_record.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_groups.h"
+#include "ui/common/editor_context.h"
+#include "ui/common/opens_at_record.h"
 
 namespace Ui {
 class CText;
