@@ -271,9 +271,11 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
             continue;
         const GroupRun runA = runGroup(kinds[k], a, aNames);
         const GroupRun runB = runGroup(kinds[k], b, bNames);
+        std::vector<std::int64_t> read;
         for (const GroupRun *run : {&runA, &runB})
             for (const auto &[element, reads] : run->reads)
-                footprints.add(footprint, layout, reads);
+                read.insert(read.end(), reads.begin(), reads.end());
+        footprints.add(footprint, layout, read);
         auto candidates = candidatesOf(runA, runB, ledger);
         if (candidates.empty())
             continue;

@@ -83,11 +83,6 @@ constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
                                  [](RomImage &image, const Json &value, const Json &current, const TextTable &) {
                                      importJson(image, value, current);
                                  },
-                                 [](const RomImage &image, const TextTable &table) {
-                                     std::vector<std::string> names;
-                                     for (int r = 0; r < kRecordCount; ++r)
-                                         names.push_back(rowName(image, r, table));
-                                     return names;
-                                 }};
+                                 &namesOf<kRecordCount, &rowName>};
 
 } // namespace talvek::armor

@@ -200,12 +200,7 @@ constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
                                  [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
                                      importJson(image, value, current, table);
                                  },
-                                 [](const RomImage &image, const TextTable &table) {
-                                     std::vector<std::string> names;
-                                     for (int i = 0; i < kRecordCount; ++i)
-                                         names.push_back(displayName(image, i, table));
-                                     return names;
-                                 }};
+                                 &namesOf<kRecordCount, &displayName>};
 constinit const KindCodec kGilCodec{
     kGilKey, kGilRegions, [](const RomImage &image, const TextTable &) { return exportGil(image); },
     [](RomImage &image, const Json &value, const Json &, const TextTable &) { importGil(image, value); }};

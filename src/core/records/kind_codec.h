@@ -39,4 +39,15 @@ struct KindCodec {
     Names names = nullptr; // none for a kind whose records have no names
 };
 
+// A codec's Names for records named one by one: the names of records 0 to count - 1.
+template <int count, std::string (*nameOf)(const RomImage &image, int record, const TextTable &names)>
+std::vector<std::string> namesOf(const RomImage &image, const TextTable &names)
+{
+    std::vector<std::string> all;
+    all.reserve(count);
+    for (int record = 0; record < count; ++record)
+        all.push_back(nameOf(image, record, names));
+    return all;
+}
+
 } // namespace talvek

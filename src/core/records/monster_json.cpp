@@ -276,12 +276,7 @@ constexpr KindRegion kGilRegions[] = {{"gil amounts", kGilAmounts, 2 * kGilAmoun
 constinit const KindCodec kCodec{
     kKey, kRegions, &exportMonsters,
     [](RomImage &image, const Json &value, const Json &now, const TextTable &) { importMonsters(image, value, now); },
-    [](const RomImage &image, const TextTable &table) {
-        std::vector<std::string> names;
-        for (int m = 0; m < kRecordCount; ++m)
-            names.push_back(name(image, m, table));
-        return names;
-    }};
+    &namesOf<kRecordCount, &name>};
 constinit const KindCodec kHpMpValuesCodec{kHpMpValuesKey, kHpMpRegions,
                                            readTable<kHpMpValuesKey, kHpMpValues, kHpMpCount, true>,
                                            writeTable<kHpMpValuesKey, kHpMpValues, kHpMpCount, true>};

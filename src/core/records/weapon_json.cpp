@@ -143,11 +143,6 @@ constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
                                  [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
                                      importJson(image, value, current, table);
                                  },
-                                 [](const RomImage &image, const TextTable &table) {
-                                     std::vector<std::string> names;
-                                     for (int i = 0; i < kRecordCount; ++i)
-                                         names.push_back(rowName(image, i, table));
-                                     return names;
-                                 }};
+                                 &namesOf<kRecordCount, &rowName>};
 
 } // namespace talvek::weapon
