@@ -55,6 +55,7 @@ public:
 
     bool recordHistory = true;
     // The summary a restore point of this session's saves is given: the first change in the editors' terms.
+    // It reads the session's tables and catalog, so it is used while the session lives.
     [[nodiscard]] ChangeSummarizer restorePointSummarizer() const;
     // Saves the image over its file: when checkOnDisk, a file that is no longer what it was gets nothing
     // written (ChangedOnDisk); a restore point of what it replaces first, unless turned off. On success

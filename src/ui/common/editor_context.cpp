@@ -71,7 +71,12 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::ve
         return true; // nothing is written and no restore point recorded
     }
     showSaveNote(parent, {});
-    const std::vector<std::uint8_t> wasOnDisk = session.onDisk();
+    // Bytes that already differed from the file before the editor stored its fields, counted before the
+    // save makes the file the image.
+    std::size_t others = 0;
+    if (beforeStore && beforeStore->size() == session.onDisk().size())
+        for (std::size_t i = 0; i < beforeStore->size(); ++i)
+            others += (*beforeStore)[i] != session.onDisk()[i];
     SaveReport report = session.save();
     if (report.outcome == SaveOutcome::ChangedOnDisk) {
         if (!context.services.askYesNo(parent, QString::fromUtf8(kChangedOnDiskQuestion)))
@@ -88,10 +93,6 @@ bool saveWholeImage(const EditorContext &context, QWidget *parent, const std::ve
         context.services.showMessage(parent, message);
         return false;
     }
-    std::size_t others = 0;
-    if (beforeStore && beforeStore->size() == wasOnDisk.size())
-        for (std::size_t i = 0; i < wasOnDisk.size(); ++i)
-            others += (*beforeStore)[i] != wasOnDisk[i];
     QString note = QStringLiteral("Saved %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     if (others > 0)
         note += QStringLiteral(", with %1 other changed byte%2")
