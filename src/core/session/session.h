@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/history/recorded_save.h"
 #include "core/image/image_diff.h"
 #include "core/image/record_catalog.h"
+#include "core/rom/data_file_locator.h"
 #include "core/rom/nes_palette.h"
 #include "core/rom/rom_image.h"
+#include "core/tables/table_set.h"
 #include "core/text/text_table.h"
 
 namespace talvek {
@@ -20,6 +23,21 @@ struct SetTextTables {
     TextTable standardDte;
     TextTable prototype;
     TextTable prototypeDte;
+
+    // The one choice of set: a prototype image is read with the prototype's tables, any other with the
+    // standard ones.
+    [[nodiscard]] const TextTable &namesFor(const RomImage &image) const;
+    [[nodiscard]] const TextTable &plainFor(const RomImage &image) const;
+    [[nodiscard]] static const TableFile &namesFileFor(const RomImage &image);
+};
+
+// A data file that could not be used as a whole: missing or unreadable (unusable; the program goes on
+// without it), or a table some of whose lines were skipped (the rest loaded).
+struct DataFileProblem {
+    std::string fileName;
+    std::string path;    // where it was found, when it was
+    std::string message; // what the user is told
+    bool unusable = false;
 };
 
 // The opened image and what belongs with it: the file as Talvek last read or wrote it, the text tables
@@ -37,6 +55,13 @@ public:
     [[nodiscard]] const std::vector<std::uint8_t> &onDisk() const { return onDisk_; }
     // Takes an image just read from its file (or written to it).
     void open(RomImage image);
+
+    // Reads the four text tables and the NES palette from the data folders, in this order; what cannot be
+    // used is returned in the same order, and the session goes on without it.
+    std::vector<DataFileProblem> loadDataFiles(const DataFileLocator &locator);
+    // Reads the table definitions of the sources (shipped, the user's, ROMFILE.tables.json beside the ROM) and
+    // puts them in use; the files that cannot be used are left out and their errors returned.
+    std::vector<std::string> loadDefinitions(const tables::DefinitionSources &sources);
 
     [[nodiscard]] SetTextTables &textTables() { return textTables_; }
     [[nodiscard]] const TextTable &names() const; // the DTE table of the image's set

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QDialog>
-#include <QPointer>
-#include <QProcess>
 
 #include "core/rom/data_file_locator.h"
 #include "core/rom/nes_palette.h"
 #include "core/rom/rom_image.h"
 #include "core/search/editor_target.h"
 #include "core/text/text_table.h"
+#include "ui/app/editor_launcher.h"
+#include "ui/app/emulator_controller.h"
+#include "ui/app/history_controller.h"
+#include "ui/app/patch_controller.h"
+#include "ui/app/recent_files_menu.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/editor_contract.h"
 
@@ -30,10 +32,12 @@ namespace talvek {
 
 class CFindDlg;
 class CHistoryDlg;
+class CTileBrowser;
 class UiServices;
 
-// The main window: owns the ROM image, the four text tables and the NES palette for the whole run,
-// and launches one modal editor at a time on them.
+// The main window: holds the session (the ROM image, the four text tables, the NES palette) for the whole
+// run, opens and saves the ROM, and hands the rest to its controllers: the editors, patches, restore points
+// and the emulator.
 class CRomEditorDlg : public QDialog {
     Q_OBJECT
 public:
@@ -50,32 +54,51 @@ public:
     // Loads a file as the new image; on failure reports it and keeps the previous image.
     bool loadRom(const QString &path);
 
-    // Runs an editor under the editor contract: refused with its own message when the image is
-    // 16 MiB (or unsuitable), otherwise built on the shared image and run modally.
-    // With a target, the editor opens at that record (or text entry). A place chosen in the editor's "Where
-    // used" list opens next, once it has closed.
-    void launchEditor(EditorKind kind, std::optional<EditorTarget> target = std::nullopt);
-    // Opens the editor that shows a place, at that place.
-    void openPlace(const Place &place);
-    // "Find...": the Find window beside this one, searching the image as it is now.
-    void showFind();
-    // The Tile Browser window beside the main one (made on first use, kept while Talvek runs).
-    void showTileBrowser();
-    // "Table Editor..." (Ctrl+E): the tables of the definitions in use, as a modal editor; at a table's record
-    // when a key is given (a "Where used" row or a Find result in a defined table).
-    void showTableEditor(const std::string &key = {}, int record = 0);
+    // The editors, Find, the Tile Browser and the Table Editor (see EditorLauncher).
+    void launchEditor(EditorKind kind, std::optional<EditorTarget> target = std::nullopt)
+    {
+        launcher_->launchEditor(kind, std::move(target));
+    }
+    void openPlace(const Place &place) { launcher_->openPlace(place); }
+    void showFind() { launcher_->showFind(); }
+    void showTileBrowser() { launcher_->showTileBrowser(); }
+    void showTableEditor(const std::string &key = {}, int record = 0) { launcher_->showTableEditor(key, record); }
+    [[nodiscard]] EditorContext editorContext() { return launcher_->editorContext(); }
+    [[nodiscard]] QAction *findAction() const { return launcher_->findAction(); }
+    [[nodiscard]] QAction *tableEditorAction() const { return launcher_->tableEditorAction(); }
+    [[nodiscard]] CFindDlg *findWindow() const { return launcher_->findWindow(); }
+    [[nodiscard]] CTileBrowser *tileBrowser() const { return launcher_->tileBrowser(); }
+
     // Reads the table definitions for a ROM (shipped, the user's, ROMFILE.tables.json beside it) and puts them
     // in use; the files that cannot be used are named in one message and left out.
     void loadDefinitions(const QString &romPath);
-    [[nodiscard]] QAction *tableEditorAction() const { return tableEditorAction_; }
-    // "Test in emulator" (F5): the image in memory goes to a temporary copy, and the emulator command the user
-    // set starts on it; asks for the command first when none is set. The ROM file is not touched. A program
-    // that cannot start, or that ends with an error, is reported when it does; nothing waits for it.
-    void testInEmulator();
-    // "Emulator...": asks for the emulator command; false when cancelled.
-    bool chooseEmulator();
-    // The temporary copy the last "Test in emulator" wrote.
-    [[nodiscard]] const QString &emulatorCopyPath() const { return emulatorCopyPath_; }
+
+    // "Test in emulator" (F5) and "Emulator..." (see EmulatorController).
+    void testInEmulator() { emulator_->testInEmulator(); }
+    bool chooseEmulator() { return emulator_->chooseEmulator(); }
+    [[nodiscard]] const QString &emulatorCopyPath() const { return emulator_->copyPath(); }
+    [[nodiscard]] QAction *testInEmulatorAction() const { return emulator_->testInEmulatorAction(); }
+
+    // The restore points (see HistoryController).
+    void undoLastSave() { history_->undoLastSave(); }
+    void redoSave() { history_->redoSave(); }
+    void showHistory() { history_->showHistory(); }
+    void revertToBeforeSave(int number) { history_->revertToBeforeSave(number); }
+    [[nodiscard]] QString laterSavesTakenBack(int number) const { return history_->laterSavesTakenBack(number); }
+    [[nodiscard]] QAction *undoAction() const { return history_->undoAction(); }
+    [[nodiscard]] QAction *redoAction() const { return history_->redoAction(); }
+    [[nodiscard]] QAction *historyAction() const { return history_->historyAction(); }
+    [[nodiscard]] QAction *recordHistoryAction() const { return history_->recordHistoryAction(); }
+    [[nodiscard]] CHistoryDlg *historyWindow() const { return history_->historyWindow(); }
+
+    // IPS and BPS patches (see PatchController).
+    void createPatch() { patches_->createPatch(); }
+    void createBpsPatch() { patches_->createBpsPatch(); }
+    void applyPatch() { patches_->applyPatch(); }
+    [[nodiscard]] QAction *createPatchAction() const { return patches_->createPatchAction(); }
+    [[nodiscard]] QAction *createBpsPatchAction() const { return patches_->createBpsPatchAction(); }
+    [[nodiscard]] QAction *applyPatchAction() const { return patches_->applyPatchAction(); }
+
     [[nodiscard]] static bool editorAvailable(EditorKind kind);
 
     [[nodiscard]] const RomImage &image() const { return session_.image(); }
@@ -83,36 +106,9 @@ public:
     [[nodiscard]] Session &session() { return session_; }
     [[nodiscard]] QPushButton *editorButton(EditorKind kind) const;
     [[nodiscard]] QAction *openRomAction() const { return openRomAction_; }
-    [[nodiscard]] QAction *createPatchAction() const { return createPatchAction_; }
-    [[nodiscard]] QAction *applyPatchAction() const { return applyPatchAction_; }
-    [[nodiscard]] QAction *createBpsPatchAction() const { return createBpsPatchAction_; }
     [[nodiscard]] QMenu *recentFilesMenu() const { return recentMenu_; }
-    [[nodiscard]] QAction *undoAction() const { return undoAction_; }
-    [[nodiscard]] QAction *redoAction() const { return redoAction_; }
-    [[nodiscard]] QAction *historyAction() const { return historyAction_; }
-    [[nodiscard]] QAction *recordHistoryAction() const { return recordHistoryAction_; }
     [[nodiscard]] QAction *askSharedChangesAction() const { return askSharedChangesAction_; }
-    [[nodiscard]] CHistoryDlg *historyWindow() const { return historyWindow_; }
-    [[nodiscard]] QAction *findAction() const { return findAction_; }
-    [[nodiscard]] QAction *testInEmulatorAction() const { return testInEmulatorAction_; }
-    [[nodiscard]] CFindDlg *findWindow() const { return findWindow_; }
-    [[nodiscard]] class CTileBrowser *tileBrowser() const { return tileBrowser_; }
 
-    // "Undo last save" and "Redo": the file is moved through its restore points, and the image with it.
-    void undoLastSave();
-    void redoSave();
-    // "History...": the restore points of the ROM in a window beside this one.
-    void showHistory();
-    // Puts the ROM back to its content before restore point number (from 1), after a question.
-    void revertToBeforeSave(int number);
-    // The saves after save number that a revert to before it also takes back, as lines for its question.
-    [[nodiscard]] QString laterSavesTakenBack(int number) const;
-
-    // "Create IPS patch...": from the image as it was opened to the buffer as it is now.
-    void createPatch();
-    // "Apply patch...": an IPS or BPS patch (told apart by its header) into the buffer; File > Save or the next
-    // Save of any editor writes it.
-    void applyPatch();
     // File > "Save" (Ctrl+S): the image in memory to the ROM through the one atomic save; false when the save
     // failed or was refused.
     bool saveImage();
@@ -122,13 +118,8 @@ public:
     // The "*" in the title and the Save action follow the unsaved state.
     void updateSaveState();
     [[nodiscard]] QAction *saveAction() const { return saveAction_; }
-    // "Create BPS patch...": from the image as it was opened to the buffer as it is now.
-    void createBpsPatch();
-
     // The last five ROMs opened, newest first, kept in the settings.
-    static constexpr int kRecentFileCount = 5;
-    // What an editor is lent: the image, the tables of its set, the palette and the services.
-    [[nodiscard]] EditorContext editorContext();
+    static constexpr int kRecentFileCount = RecentFilesMenu::kCount;
 
     // Escape, the close button and File > Exit: asks first when the image has unsaved bytes.
     void reject() override;
@@ -139,10 +130,9 @@ protected:
 
 private:
     void loadDataFiles();
-    void runEditor(EditorKind kind, const std::optional<EditorTarget> &target);
-    void rememberRecentFile(const QString &path);
-    void fillRecentFilesMenu();
     void updateImageActions();
+    // Takes an image that replaced the one shown (a patch applied, a history move).
+    void adoptReplacedImage();
     // Before the image is closed or replaced: "Save changes to game.nes?" when it has unsaved bytes. Yes saves
     // (a failed save keeps it), No gives them up; false for Cancel or a failed save.
     bool maySetImageAside();
@@ -151,47 +141,24 @@ private:
     void exitProgram();
     void showPictureFor(SizeClass sizeClass);
     void updateEditorButtons();
-    // Whether the image may be replaced by a history move: unsaved bytes in it are given up only on Yes.
-    bool mayDropUnsavedBytes(const QString &what);
-    // Takes what a history move wrote to the file as the image.
-    void adoptWrittenImage(std::vector<std::uint8_t> bytes);
+    // The file's state after a save or a history move: checksums, Undo and Redo, the title's "*".
     void updateHistoryActions();
     // The CRC-32s of the file as Talvek last read or wrote it, beside its path.
     void showFileChecksums();
-    void moveThroughHistory(bool forward);
-    // Asks where to write a patch, makes it and writes it, reporting the outcome.
-    void writePatch(const QString &caption, const QString &filter, const QString &extension,
-                    const std::function<std::vector<std::uint8_t>()> &makePatch);
-    // Reports the outcome of applying a patch that turned the image into applied.
-    void adoptPatchedImage(std::vector<std::uint8_t> applied);
 
     std::unique_ptr<Ui::CRomEditorDlg> ui;
     UiServices &services_;
     DataFileLocator dataFiles_;
     Session session_;
-    std::vector<std::uint8_t> openedBytes_; // the image as it was opened, for patches
     SaveState saves_;
-    EditorNavigation navigation_;
     QAction *openRomAction_ = nullptr;
-    QAction *createPatchAction_ = nullptr;
-    QAction *applyPatchAction_ = nullptr;
-    QAction *createBpsPatchAction_ = nullptr;
-    QMenu *recentMenu_ = nullptr;
-    QAction *undoAction_ = nullptr;
-    QAction *redoAction_ = nullptr;
-    QAction *historyAction_ = nullptr;
-    QAction *recordHistoryAction_ = nullptr;
-    QAction *askSharedChangesAction_ = nullptr;
-    CHistoryDlg *historyWindow_ = nullptr;
-    QAction *findAction_ = nullptr;
-    QAction *testInEmulatorAction_ = nullptr;
     QAction *saveAction_ = nullptr;
-    QString emulatorCopyPath_;
-    QPointer<QProcess> emulator_; // the emulator started last, while it runs
-    CFindDlg *findWindow_ = nullptr;
-    QAction *tileBrowserAction_ = nullptr;
-    class CTileBrowser *tileBrowser_ = nullptr;
-    QAction *tableEditorAction_ = nullptr;
+    QAction *askSharedChangesAction_ = nullptr;
+    RecentFilesMenu *recentMenu_ = nullptr;
+    PatchController *patches_ = nullptr;
+    HistoryController *history_ = nullptr;
+    EmulatorController *emulator_ = nullptr;
+    EditorLauncher *launcher_ = nullptr;
 };
 
 } // namespace talvek
