@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include <QWidget>
 #include <QLineEdit>
+#include <QWidget>
 
 #include "core/session/session.h"
 #include "ui/app/c_find_dlg.h"
@@ -50,8 +50,7 @@ void EditorLauncher::updateActions()
     const RomImage &image = session_.image();
     findAction_->setEnabled(image.isLoaded() && image.holdsGameLayout());
     tileBrowserAction_->setEnabled(image.isLoaded());
-    tableEditorAction_->setEnabled(image.isLoaded() && image.holdsGameLayout()
-                                   && image.sizeClass() != SizeClass::Gba);
+    tableEditorAction_->setEnabled(image.isLoaded() && image.holdsGameLayout() && image.sizeClass() != SizeClass::Gba);
     if (findWindow_ && findWindow_->isVisible())
         findWindow_->refresh(session_.names());
     if (tileBrowser_ && tileBrowser_->isVisible())

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include <QWidget>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QWidget>
 
 #include "core/rom/rom_file.h"
 #include "core/session/emulator_command.h"
@@ -71,8 +71,8 @@ void EmulatorController::testInEmulator()
     EmulatorCommandError error;
     const auto launch = parseEmulatorCommand(emulatorCommand().toStdString(), copyPath_.toStdString(), &error);
     if (!launch) {
-        services_.showMessage(window_,
-                              QStringLiteral("Cannot start the emulator: %1.").arg(QString::fromStdString(error.message)));
+        services_.showMessage(
+            window_, QStringLiteral("Cannot start the emulator: %1.").arg(QString::fromStdString(error.message)));
         return;
     }
     QStringList arguments;

@@ -1,9 +1,9 @@
 #include "ui/app/history_controller.h"
 
-#include <QWidget>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QWidget>
 
 #include "core/history/history_store.h"
 #include "core/history/recorded_save.h"
@@ -21,8 +21,8 @@ HistoryController::HistoryController(Session &session, UiServices &services, QWi
       redoAction_(namedAction(this, QStringLiteral("Redo"), QStringLiteral("redoAction"),
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))),
       historyAction_(namedAction(this, QStringLiteral("History..."), QStringLiteral("historyAction"))),
-      recordHistoryAction_(namedAction(this, QStringLiteral("Record restore points on save"),
-                                       QStringLiteral("recordHistoryAction")))
+      recordHistoryAction_(
+          namedAction(this, QStringLiteral("Record restore points on save"), QStringLiteral("recordHistoryAction")))
 {
     recordHistoryAction_->setCheckable(true);
     recordHistoryAction_->setChecked(QSettings().value(QStringLiteral("recordHistory"), true).toBool());
@@ -107,8 +107,7 @@ void HistoryController::showHistory()
 
 void HistoryController::revertToBeforeSave(int number)
 {
-    QWidget *parent =
-        historyWindow_ && historyWindow_->isVisible() ? static_cast<QWidget *>(historyWindow_) : window_;
+    QWidget *parent = historyWindow_ && historyWindow_->isVisible() ? static_cast<QWidget *>(historyWindow_) : window_;
     const QString name = QFileInfo(QString::fromStdString(session_.image().path())).fileName();
     if (!services_.askYesNo(parent, QStringLiteral("Revert %1 to its content before save %2?%3\n\nThe revert is saved "
                                                    "with a restore point of its own, so it can be undone.")

@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include <QWidget>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
@@ -106,8 +106,8 @@ void PatchController::applyPatch()
         try {
             adoptPatchedImage(bps::applyPatch(session_.image().bytes(), patch->bytes()));
         } catch (const bps::PatchError &error) {
-            services_.showMessage(window_,
-                                  QStringLiteral("The patch was not applied: %1.").arg(QString::fromUtf8(error.what())));
+            services_.showMessage(
+                window_, QStringLiteral("The patch was not applied: %1.").arg(QString::fromUtf8(error.what())));
         }
         return;
     }

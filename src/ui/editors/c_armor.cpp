@@ -2,14 +2,9 @@
 
 #include "core/records/armor_json.h"
 #include "core/records/armor_record.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui/common/ui_services.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/where_used_list.h"
 #include "ui_c_armor.h"
 
 namespace talvek {
@@ -18,7 +13,6 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CArmor>()), context_(context)
 {
     ui->setupUi(this);
-    addSaveNote(this);
     // In bit order: 0x01 Dimension ... 0x80 Ice.
     elementChecks_ = {ui->dimensionCheck,  ui->fireCheck,   ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
@@ -27,47 +21,35 @@ CArmor::CArmor(const EditorContext &context, QWidget *parent)
         form::setRange(edit, 0, 255);
     }
 
+    QStringList rows;
     for (int r = 0; r < armor::kRecordCount; ++r)
-        ui->armorList->addItem(form::fromUtf8(armor::rowName(context_.image, r, context_.table)));
-
-    connect(ui->armorList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showRecord(row);
-    });
-    connect(ui->saveButton, &QPushButton::clicked, this, &CArmor::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
-    addRecordOffsetLabel(
-        ui->armorList, [this](int row) { return armor::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->armorList, context_,
-                                      [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    ui->armorList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->armorList);
-    changedMarker_ =
-        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->armorList, [this] { save(); });
+        rows << form::fromUtf8(armor::rowName(context_.image, r, context_.table));
+    frame_ = new RecordEditorFrame(
+        context_, {.dialog = this,
+                   .list = ui->armorList,
+                   .saveButton = ui->saveButton,
+                   .exitButton = ui->exitButton,
+                   .rows = rows,
+                   .offsetOf = armor::recordOffset,
+                   .show = [this](int k) { showRecord(k); },
+                   .store = [this](RomImage &image, int k) { storeFields(image, k); },
+                   .maySave =
+                       [this](int) {
+                           if (form::positionOf(ui->statBoostCombo) == armor::kMagicPowerPosition)
+                               context_.services.showMessage(this, QString::fromUtf8(armor::kMagicPowerWarning));
+                           return true;
+                       },
+                   .uses = [this](const CrossReferences &refs, int k) -> RecordEditorFrame::Uses {
+                       return {refs.usesOfItem(armor::itemIdOf(k)), ui->armorList->item(k)->text()};
+                   }});
+    frame_->start();
 }
 
 CArmor::~CArmor() = default;
 
 void CArmor::openAt(const EditorTarget &target)
 {
-    if (target.record >= 0 && target.record < armor::kRecordCount)
-        ui->armorList->setCurrentRow(target.record);
-}
-
-void CArmor::showWhereUsed()
-{
-    if (whereUsed_)
-        whereUsed_->showPlaces(refs_.usesOfItem(armor::itemIdOf(selectedRecord())),
-                               ui->armorList->currentItem() ? ui->armorList->currentItem()->text() : QString());
-}
-
-int CArmor::selectedRecord() const
-{
-    return std::max(ui->armorList->currentRow(), 0);
+    frame_->openAt(target);
 }
 
 void CArmor::showRecord(int k)
@@ -80,21 +62,6 @@ void CArmor::showRecord(int k)
         elementChecks_[bit]->setChecked(record.elementalDefense & (1u << bit));
     form::selectPosition(ui->statBoostCombo, record.statBoostPosition);
     form::setDecimal(ui->magicDefenseEdit, record.magicDefense);
-    showWhereUsed();
-    if (changedMarker_)
-        changedMarker_->rebase();
-}
-
-void CArmor::save()
-{
-    const int k = selectedRecord();
-    if (form::positionOf(ui->statBoostCombo) == armor::kMagicPowerPosition)
-        context_.services.showMessage(this, QString::fromUtf8(armor::kMagicPowerWarning));
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, k);
-    saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    showRecord(k);
 }
 
 void CArmor::storeFields(RomImage &image, int k) const

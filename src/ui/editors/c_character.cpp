@@ -3,14 +3,10 @@
 #include "core/graphics/viewer_pictures.h"
 #include "core/records/character_record.h"
 #include "core/text/text_codec.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui/common/tab_order.h"
 #include "ui/common/ui_services.h"
-#include "ui/common/unsaved_changes_guard.h"
 #include "ui/graphics/c_graphic.h"
 #include "ui_c_character.h"
 
@@ -52,7 +48,6 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
         form::setRange(findChild<QLineEdit *>(QStringLiteral("spell%1LevelEdit").arg(k)), 1, 16);
         form::setRange(findChild<QLineEdit *>(QStringLiteral("spell%1ExpEdit").arg(k)), 0, 99);
     }
-    addSaveNote(this);
     hpMpEdits_ = {ui->hpLeftEdit, ui->hpRightEdit, ui->mpLeftEdit, ui->mpRightEdit};
     statEdits_ = {ui->strEdit, ui->agiEdit, ui->vitEdit, ui->intEdit, ui->soulEdit};
     const char *skillKeys[] = {"fist", "shield", "knife", "cane", "spear", "sword", "axe", "bow"};
@@ -86,30 +81,29 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
         form::fitDigits(spellExpEdits_[k], 3);
     }
 
-    for (int i = 0; i < kRecordCount; ++i)
-        ui->characterList->addItem(form::fromUtf8(displayName(context_.image, i, context_.table)));
     for (auto *combo : spellCombos_)
         fillItemList(combo, kSpellList);
     for (int slot = 0; slot < kSlotCount; ++slot)
         fillItemList(equipmentCombos_[slot], kSlotLists[slot]);
 
-    connect(ui->characterList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showRecord(row);
-    });
     // Only the user's own choice applies the hand rule, not showing a record.
     connect(ui->rightHandCombo, &QComboBox::activated, this,
             [this] { applyHandRule(ui->rightHandCombo, ui->leftHandCombo); });
     connect(ui->leftHandCombo, &QComboBox::activated, this,
             [this] { applyHandRule(ui->leftHandCombo, ui->rightHandCombo); });
-    connect(ui->saveButton, &QPushButton::clicked, this, &CCharacter::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     connect(ui->editSpriteButton, &QPushButton::clicked, this, &CCharacter::editSprite);
-    addRecordOffsetLabel(
-        ui->characterList, [this](int row) { return character::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
-    ui->characterList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->characterList);
+    QStringList rows;
+    for (int i = 0; i < kRecordCount; ++i)
+        rows << form::fromUtf8(displayName(context_.image, i, context_.table));
+    frame_ = new RecordEditorFrame(context_, {.dialog = this,
+                                              .list = ui->characterList,
+                                              .saveButton = ui->saveButton,
+                                              .exitButton = ui->exitButton,
+                                              .rows = rows,
+                                              .offsetOf = character::recordOffset,
+                                              .show = [this](int i) { showRecord(i); },
+                                              .store = [this](RomImage &image, int i) { storeFields(image, i); }});
+    frame_->start();
     // Tab reads the way the eye does: the list, the fields beside it, then each group left to right, then the buttons.
     chainTabOrder(this,
                   {"characterList",    "gilEdit",          "backRowCheck",     "leftHandedCheck",  "hpLeftEdit",
@@ -131,18 +125,13 @@ CCharacter::CCharacter(const EditorContext &context, QWidget *parent)
                    "spell14Combo",     "spell14LevelEdit", "spell14ExpEdit",   "spell15Combo",     "spell15LevelEdit",
                    "spell15ExpEdit",   "spell16Combo",     "spell16LevelEdit", "spell16ExpEdit",   "saveButton",
                    "editSpriteButton", "exitButton"});
-    changedMarker_ =
-        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->characterList, [this] { save(); });
 }
 
 CCharacter::~CCharacter() = default;
 
 void CCharacter::openAt(const EditorTarget &target)
 {
-    if (target.record >= 0 && target.record < ui->characterList->count())
-        ui->characterList->setCurrentRow(target.record);
+    frame_->openAt(target);
 }
 
 void CCharacter::fillItemList(QComboBox *combo, const IdList &list)
@@ -150,11 +139,6 @@ void CCharacter::fillItemList(QComboBox *combo, const IdList &list)
     // Position 0 ("--none--" or "--unarmed--") comes from the form; names follow.
     for (int position = 1; position <= list.count; ++position)
         combo->addItem(form::fromUtf8(decodeName(context_.image, list.idAt(position), context_.table)));
-}
-
-int CCharacter::selectedRecord() const
-{
-    return std::max(ui->characterList->currentRow(), 0);
 }
 
 void CCharacter::showRecord(int i)
@@ -186,17 +170,6 @@ void CCharacter::showRecord(int i)
     form::showChecked(ui->leftHandedCheck, record.leftHanded.value_or(false));
     for (std::size_t slot = 0; slot < record.equipment.size(); ++slot)
         form::selectPosition(equipmentCombos_[slot], record.equipment[slot]);
-    if (changedMarker_)
-        changedMarker_->rebase();
-}
-
-void CCharacter::save()
-{
-    const int i = selectedRecord();
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, i);
-    saveWholeImage(context_, this, &beforeStore);
-    showRecord(i);
 }
 
 void CCharacter::storeFields(RomImage &image, int i) const

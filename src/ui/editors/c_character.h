@@ -18,8 +18,6 @@ class CCharacter;
 
 namespace talvek {
 
-class ChangedMarker;
-
 // "Character Editor": the nine characters' records and the party's gil.
 class CCharacter : public QDialog, public OpensAtRecord {
     Q_OBJECT
@@ -31,16 +29,12 @@ public:
 private:
     void fillItemList(QComboBox *combo, const IdList &list);
     void showRecord(int i);
-    void save();
     // Stores the fields on screen as record i (and the party's gil) into image.
     void storeFields(RomImage &image, int i) const;
     void editSprite();
     void applyHandRule(QComboBox *changed, QComboBox *other);
-    [[nodiscard]] int selectedRecord() const;
 
     std::unique_ptr<Ui::CCharacter> ui;
-    ChangedMarker *changedMarker_ = nullptr;
-    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QLineEdit *, 4> hpMpEdits_{};
     std::array<QLineEdit *, character::kStatCount> statEdits_{};
@@ -48,6 +42,7 @@ private:
     std::array<QComboBox *, character::kSpellSlotCount> spellCombos_{};
     std::array<QLineEdit *, character::kSpellSlotCount> spellLevelEdits_{}, spellExpEdits_{};
     std::array<QComboBox *, character::kSlotCount> equipmentCombos_{};
+    class RecordEditorFrame *frame_ = nullptr;
 };
 
 } // namespace talvek

@@ -8,13 +8,9 @@
 #include "core/records/monster_record.h"
 #include "core/text/number_parsing.h"
 #include "core/text/taglines.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui/common/ui_services.h"
-#include "ui/common/unsaved_changes_guard.h"
 #include "ui_c_formation.h"
 
 namespace talvek {
@@ -28,7 +24,6 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
     form::setRanges(
         this, {"min1Edit", "max1Edit", "min2Edit", "max2Edit", "min3Edit", "max3Edit", "min4Edit", "max4Edit"}, 0, 15);
     ui->extraEdit->setToolTip(QStringLiteral("00 to FF (hexadecimal)"));
-    addSaveNote(this);
     for (int k = 0; k < kEnemyCount; ++k) {
         const int n = k + 1;
         enemies_[static_cast<std::size_t>(k)] = findChild<QComboBox *>(QStringLiteral("enemy%1Combo").arg(n));
@@ -53,8 +48,6 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
                 [this, which = which](int color) { editColor(which, color); });
     }
 
-    for (int f = 0; f < formation::kRecordCount; ++f)
-        ui->formationList->addItem(QStringLiteral("Formation %1").arg(f));
     for (auto *combo : enemies_) {
         combo->addItem(QStringLiteral("--none--")); // an empty slot, monster byte 0xFF
         for (int n = 0; n < kMonsterCount; ++n)
@@ -66,11 +59,7 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
         ui->quantitySetCombo->addItem(QStringLiteral("Index %1").arg(q));
     describeSets();
 
-    connect(ui->formationList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showFormation(row);
-    });
-    connect(ui->formation2Check, &QCheckBox::clicked, this, [this] { showFormation(selectedFormation()); });
+    connect(ui->formation2Check, &QCheckBox::clicked, this, [this] { frame_->showRecord(frame_->selected()); });
     connect(ui->monsterSetCombo, &QComboBox::activated, this, [this](int set) {
         if (set != monsterSetShown_)
             showMonsterSet();
@@ -81,30 +70,27 @@ CFormation::CFormation(const EditorContext &context, QWidget *parent)
     });
     connect(ui->changePalette1Button, &QPushButton::clicked, this, [this] { changePalette(1); });
     connect(ui->changePalette2Button, &QPushButton::clicked, this, [this] { changePalette(2); });
-    connect(ui->saveButton, &QPushButton::clicked, this, &CFormation::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
-    addRecordOffsetLabel(
-        ui->formationList, [this](int row) { return formation::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
-    ui->formationList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->formationList);
-    changedMarker_ = ChangedMarker::attach(this, context_.image,
-                                           [this](RomImage &image) { storeFields(image, selectedFormation()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->formationList, [this] { save(); });
+    QStringList rows;
+    for (int f = 0; f < formation::kRecordCount; ++f)
+        rows << QStringLiteral("Formation %1").arg(f);
+    frame_ = new RecordEditorFrame(context_, {.dialog = this,
+                                              .list = ui->formationList,
+                                              .saveButton = ui->saveButton,
+                                              .exitButton = ui->exitButton,
+                                              .rows = rows,
+                                              .offsetOf = formation::recordOffset,
+                                              .show = [this](int f) { showFormation(f); },
+                                              .store = [this](RomImage &image, int f) { storeFields(image, f); },
+                                              .shares = SavingRecord::Kind::Formation,
+                                              .afterSave = [this] { describeSets(); }});
+    frame_->start();
 }
 
 CFormation::~CFormation() = default;
 
 void CFormation::openAt(const EditorTarget &target)
 {
-    if (target.record >= 0 && target.record < ui->formationList->count())
-        ui->formationList->setCurrentRow(target.record);
-}
-
-int CFormation::selectedFormation() const
-{
-    return std::max(ui->formationList->currentRow(), 0);
+    frame_->openAt(target);
 }
 
 void CFormation::showFormation(int f)
@@ -121,8 +107,6 @@ void CFormation::showFormation(int f)
     ui->extraEdit->setText(form::hex(record.extra.value_or(0)));
     showMonsterSet();
     showQuantitySet();
-    if (changedMarker_)
-        changedMarker_->rebase();
 }
 
 void CFormation::showMonsterSet()
@@ -157,7 +141,7 @@ void CFormation::updateUsage()
 {
     // Counted on the choices on screen: a formation moved to another set already counts there.
     RomImage shown = context_.image;
-    storeFields(shown, selectedFormation());
+    storeFields(shown, frame_->selected());
     const auto monsterSet = form::positionOf(ui->monsterSetCombo);
     const auto quantitySet = form::positionOf(ui->quantitySetCombo);
     ui->monsterSetUsageLabel->setText(monsterSet ? form::usedBy(usersOfMonsterSet(shown, *monsterSet)) : QString());
@@ -216,20 +200,6 @@ void CFormation::editColor(int which, int color)
         ui->palette1Swatches->update();
         ui->palette2Swatches->update();
     }
-}
-
-void CFormation::save()
-{
-    const int f = selectedFormation();
-    const auto store = [this, f](RomImage &image) { storeFields(image, f); };
-    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Formation, f}, store,
-                                changedMarker_ ? &changedMarker_->baseline() : nullptr))
-        return;                                      // the typing stays on screen
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, f);
-    saveWholeImage(context_, this, &beforeStore);
-    describeSets();
-    showFormation(f);
 }
 
 void CFormation::storeFields(RomImage &image, int f) const

@@ -19,8 +19,6 @@ class CFormation;
 
 namespace talvek {
 
-class ChangedMarker;
-
 // "Battle Formations Editor": formations, their shared monster and quantity sets and their palettes.
 class CFormation : public QDialog, public OpensAtRecord {
     Q_OBJECT
@@ -39,14 +37,10 @@ private:
     void describeSets();
     void changePalette(int which);
     void editColor(int which, int color);
-    void save();
     // Stores the fields on screen as formation f into image.
     void storeFields(RomImage &image, int f) const;
-    [[nodiscard]] int selectedFormation() const;
 
     std::unique_ptr<Ui::CFormation> ui;
-    ChangedMarker *changedMarker_ = nullptr;
-    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QComboBox *, formation::kEnemyCount> enemies_{};
     std::array<QLineEdit *, formation::kEnemyCount> minimums_{}, maximums_{};
@@ -54,6 +48,7 @@ private:
     std::array<int, 2> palettes_{};
     int monsterSetShown_ = -1; // the sets the controls show, so choosing the same one changes nothing
     int quantitySetShown_ = -1;
+    class RecordEditorFrame *frame_ = nullptr;
 };
 
 } // namespace talvek

@@ -7,14 +7,9 @@
 
 #include "core/records/monster_record.h"
 #include "core/records/record_fields.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui/common/ui_services.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/where_used_list.h"
 #include "ui_c_monster.h"
 
 namespace talvek {
@@ -78,7 +73,6 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
                      "moraleEdit"},
                     0, 255);
     form::setRanges(this, {"accuracyEdit"}, 1, 255); // accuracy 0 would never hit
-    addSaveNote(this);
     nibbleCombos_ = {ui->hitsIndexCombo,   ui->accuracyIndexCombo, ui->strengthIndexCombo, ui->addedEffectIndexCombo,
                      ui->blocksIndexCombo, ui->evadeIndexCombo,    ui->defenseIndexCombo,  ui->magDefIndexCombo,
                      ui->magEvaIndexCombo, ui->raceIndexCombo,     ui->resistIndexCombo,   ui->weaknessIndexCombo,
@@ -118,8 +112,6 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
     fillIndexes(ui->spoilsSetCombo, kSpoilsSetCount);
     for (auto script : kScriptNames)
         ui->aiScriptCombo->addItem(QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())));
-    for (int m = 0; m < kRecordCount; ++m)
-        ui->monsterList->addItem(form::fromUtf8(name(context_.image, m, context_.table)));
     const auto attacks = attackList(context_.image, context_.table);
     for (auto *combo : attackCombos_)
         for (std::size_t e = 1; e < attacks.labels.size(); ++e)
@@ -128,10 +120,6 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
     if (attacks.invalidRecords > 0)
         context_.services.showMessage(this, QStringLiteral("An invalid argument was encountered."));
 
-    connect(ui->monsterList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showMonster(row);
-    });
     connect(ui->aiScriptCombo, &QComboBox::currentIndexChanged, this, [this] {
         setUpAttacks();
         updateUsage();
@@ -157,34 +145,32 @@ CMonster::CMonster(const EditorContext &context, QWidget *parent)
             updateUsage();
         });
     }
-    connect(ui->saveButton, &QPushButton::clicked, this, &CMonster::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
-    addRecordOffsetLabel(
-        ui->monsterList, [this](int row) { return monster::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
+    QStringList rows;
+    for (int m = 0; m < kRecordCount; ++m)
+        rows << form::fromUtf8(name(context_.image, m, context_.table));
+    frame_ =
+        new RecordEditorFrame(context_, {.dialog = this,
+                                         .list = ui->monsterList,
+                                         .saveButton = ui->saveButton,
+                                         .exitButton = ui->exitButton,
+                                         .rows = rows,
+                                         .offsetOf = monster::recordOffset,
+                                         .show = [this](int m) { showMonster(m); },
+                                         .store = [this](RomImage &image, int m) { storeFields(image, m); },
+                                         .shares = SavingRecord::Kind::Monster,
+                                         .uses = [this](const CrossReferences &refs, int m) -> RecordEditorFrame::Uses {
+                                             return {refs.usesOfMonster(m), ui->monsterList->item(m)->text()};
+                                         },
+                                         .afterSave = [this] { describeIndexes(); }});
     describeIndexes();
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->monsterList, context_,
-                                      [this](RomImage &image) { storeFields(image, selectedMonster()); });
-    ui->monsterList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->monsterList);
-    changedMarker_ =
-        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedMonster()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->monsterList, [this] { save(); });
+    frame_->start();
 }
 
 CMonster::~CMonster() = default;
 
 void CMonster::openAt(const EditorTarget &target)
 {
-    if (target.record >= 0 && target.record < monster::kRecordCount)
-        ui->monsterList->setCurrentRow(target.record);
-}
-
-int CMonster::selectedMonster() const
-{
-    return std::max(ui->monsterList->currentRow(), 0);
+    frame_->openAt(target);
 }
 
 MonsterForm CMonster::indexesShown() const
@@ -220,10 +206,6 @@ void CMonster::showMonster(int m)
     setUpAttacks();
     showDrops();
     updateUsage();
-    if (whereUsed_)
-        whereUsed_->showPlaces(refs_.usesOfMonster(m), ui->monsterList->item(m)->text());
-    if (changedMarker_)
-        changedMarker_->rebase();
 }
 
 void CMonster::showValues()
@@ -328,7 +310,7 @@ void CMonster::updateUsage()
 {
     // Counted on the choices on screen: a monster moved to another index already counts there.
     RomImage shown = context_.image;
-    storeFields(shown, selectedMonster());
+    storeFields(shown, frame_->selected());
     const MonsterForm form = indexesShown();
     auto showUsers = [](QLabel *label, std::optional<int> users) {
         label->setText(users ? form::usedBy(*users) : QString());
@@ -425,21 +407,6 @@ void CMonster::describeIndexes()
             return drops.join(QStringLiteral(", "));
         },
         [&image](int set) { return usersOfSpoilsSet(image, set); });
-}
-
-void CMonster::save()
-{
-    const int m = selectedMonster();
-    const auto store = [this, m](RomImage &image) { storeFields(image, m); };
-    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Monster, m}, store,
-                                changedMarker_ ? &changedMarker_->baseline() : nullptr))
-        return;                                      // the typing stays on screen
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, m);
-    saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    describeIndexes();
-    showMonster(m);
 }
 
 void CMonster::storeFields(RomImage &image, int m) const

@@ -8,7 +8,6 @@
 #include <QDialog>
 
 #include "core/records/monster_record.h"
-#include "core/search/cross_references.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
 #include "ui/editors/added_effect_controls.h"
@@ -23,8 +22,6 @@ class CMonster;
 }
 
 namespace talvek {
-
-class ChangedMarker;
 
 // "Monster Editor": the 128 monsters, their shared statistic tables, AI scripts and spoils.
 class CMonster : public QDialog, public OpensAtRecord {
@@ -54,15 +51,11 @@ private:
     void updateUsage();
     // What each "Index N" entry holds, shown as its tooltip.
     void describeIndexes();
-    void save();
     // Writes the fields on screen into monster m of image.
     void storeFields(RomImage &image, int m) const;
     [[nodiscard]] monster::MonsterForm indexesShown() const;
-    [[nodiscard]] int selectedMonster() const;
 
     std::unique_ptr<Ui::CMonster> ui;
-    ChangedMarker *changedMarker_ = nullptr;
-    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::vector<std::string> items_;
     std::array<QComboBox *, monster::kNibbleCount> nibbleCombos_{};
@@ -71,8 +64,7 @@ private:
     std::unique_ptr<AddedEffectControls> addedEffect_;
     std::array<DropRow, monster::kDropsPerSet> drops_{};
     std::array<RowList, monster::kDropsPerSet> rowLists_{}; // what each drop combo holds now
-    CrossReferences refs_;
-    class WhereUsedList *whereUsed_ = nullptr;
+    class RecordEditorFrame *frame_ = nullptr;
 };
 
 } // namespace talvek

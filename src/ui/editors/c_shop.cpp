@@ -5,13 +5,8 @@
 
 #include "core/records/shop_record.h"
 #include "core/text/text_codec.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/where_used_list.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui_c_shop.h"
 
 namespace talvek {
@@ -23,7 +18,6 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     form::setRanges(
         this, {"buy1Edit", "sell1Edit", "buy2Edit", "sell2Edit", "buy3Edit", "sell3Edit", "buy4Edit", "sell4Edit"}, 0,
         65535);
-    addSaveNote(this);
     for (int k = 0; k < shop::kSlotCount; ++k) {
         const int n = k + 1;
         slots_[static_cast<std::size_t>(k)] = {findChild<QComboBox *>(QStringLiteral("item%1Combo").arg(n)),
@@ -36,8 +30,6 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     // The "used by" columns keep their width while a slot shows none.
     for (int column : {4, 6})
         ui->slotLayout->setColumnMinimumWidth(column, fontMetrics().horizontalAdvance(form::usedBy(888)));
-    for (auto label : shop::kShopLabels)
-        ui->shopList->addItem(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
     for (std::size_t k = 0; k < slots_.size(); ++k) {
         const SlotControls &slot = slots_[k];
         form::makeDigitsOnly(slot.buy, 5);
@@ -55,53 +47,40 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     }
     fillPrices();
 
-    connect(ui->shopList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showShop(row);
-    });
-    connect(ui->saveButton, &QPushButton::clicked, this, &CShop::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
-    addRecordOffsetLabel(
-        ui->shopList, [this](int row) { return shop::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->shopList, context_,
-                                      [this](RomImage &image) { storeFields(image, selectedShop()); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (std::size_t k = 0; k < slots_.size(); ++k)
-            if (now == slots_[k].item && whereUsedSlot_ != k) {
+            if (frame_ && now == slots_[k].item && whereUsedSlot_ != k) {
                 whereUsedSlot_ = k;
-                showWhereUsed();
+                frame_->showUses();
             }
     });
-    ui->shopList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->shopList);
-    changedMarker_ =
-        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedShop()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->shopList, [this] { save(); });
+    QStringList rows;
+    for (auto label : shop::kShopLabels)
+        rows << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    frame_ = new RecordEditorFrame(
+        context_, {.dialog = this,
+                   .list = ui->shopList,
+                   .saveButton = ui->saveButton,
+                   .exitButton = ui->exitButton,
+                   .rows = rows,
+                   .offsetOf = shop::recordOffset,
+                   .show = [this](int s) { showShop(s); },
+                   .store = [this](RomImage &image, int s) { storeFields(image, s); },
+                   .shares = SavingRecord::Kind::Shop,
+                   .uses = [this](const CrossReferences &refs, int) -> RecordEditorFrame::Uses {
+                       const QComboBox *item = slots_[whereUsedSlot_].item;
+                       return {refs.usesOfItem(item->currentIndex()),
+                               QStringLiteral("slot %1, %2").arg(whereUsedSlot_ + 1).arg(item->currentText())};
+                   },
+                   .afterSave = [this] { fillPrices(); }});
+    frame_->start();
 }
 
 CShop::~CShop() = default;
 
 void CShop::openAt(const EditorTarget &target)
 {
-    if (target.record >= 0 && target.record < shop::kRecordCount)
-        ui->shopList->setCurrentRow(target.record);
-}
-
-void CShop::showWhereUsed()
-{
-    if (!whereUsed_)
-        return;
-    const QComboBox *item = slots_[whereUsedSlot_].item;
-    whereUsed_->showPlaces(refs_.usesOfItem(item->currentIndex()),
-                           QStringLiteral("slot %1, %2").arg(whereUsedSlot_ + 1).arg(item->currentText()));
-}
-
-int CShop::selectedShop() const
-{
-    return std::max(ui->shopList->currentRow(), 0);
+    frame_->openAt(target);
 }
 
 void CShop::fillPrices()
@@ -125,9 +104,6 @@ void CShop::showShop(int s)
         showSellPrice(k);
     }
     updateUsage();
-    showWhereUsed();
-    if (changedMarker_)
-        changedMarker_->rebase();
 }
 
 void CShop::showSellPrice(std::size_t k)
@@ -145,7 +121,7 @@ void CShop::showSellPrice(std::size_t k)
 void CShop::updateUsage()
 {
     RomImage shown = context_.image;
-    storeFields(shown, selectedShop());
+    storeFields(shown, frame_->selected());
     for (const SlotControls &slot : slots_) {
         const auto entry = form::positionOf(slot.price);
         slot.buyUsers->setText(entry ? form::usedBy(shop::usersOfBuyPrice(shown, *entry)) : QString());
@@ -165,22 +141,7 @@ void CShop::itemChosen(std::size_t k, int position)
     showSellPrice(k);
     updateUsage();
     whereUsedSlot_ = k;
-    showWhereUsed();
-}
-
-void CShop::save()
-{
-    const int s = selectedShop();
-    const auto store = [this, s](RomImage &image) { storeFields(image, s); };
-    if (!mayChangeSharedEntries(context_, this, {SavingRecord::Kind::Shop, s}, store,
-                                changedMarker_ ? &changedMarker_->baseline() : nullptr))
-        return;                                      // the typing stays on screen
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, s);
-    saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    fillPrices();
-    showShop(s);
+    frame_->showUses();
 }
 
 void CShop::storeFields(RomImage &image, int s) const

@@ -6,7 +6,6 @@
 #include <QDialog>
 
 #include "core/records/shop_record.h"
-#include "core/search/cross_references.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
 
@@ -19,8 +18,6 @@ class CShop;
 }
 
 namespace talvek {
-
-class ChangedMarker;
 
 // "Shop Editor": the 28 shops, four slots each, with the shared buy prices and the per-item sell prices.
 class CShop : public QDialog, public OpensAtRecord {
@@ -46,22 +43,16 @@ private:
     void showSellPrice(std::size_t k);
     // "used by N" of each slot's buy and sell price, counted on the choices on screen.
     void updateUsage();
-    void save();
     // Writes the fields on screen into shop s of image.
     void storeFields(RomImage &image, int s) const;
     // "Where used" of the item in the slot last chosen or focused.
-    void showWhereUsed();
-    [[nodiscard]] int selectedShop() const;
 
     std::unique_ptr<Ui::CShop> ui;
-    ChangedMarker *changedMarker_ = nullptr;
-    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<SlotControls, shop::kSlotCount> slots_{};
     std::array<int, shop::kSlotCount> itemShown_{}; // the drop-down position each slot shows now
-    CrossReferences refs_;
-    class WhereUsedList *whereUsed_ = nullptr;
     std::size_t whereUsedSlot_ = 0;
+    class RecordEditorFrame *frame_ = nullptr;
 };
 
 } // namespace talvek

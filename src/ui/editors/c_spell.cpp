@@ -4,13 +4,10 @@
 #include "core/records/ai_list.h"
 #include "core/records/spell_record.h"
 #include "core/text/number_parsing.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
-#include "ui/common/unsaved_changes_guard.h"
 #include "ui/common/where_used_list.h"
 #include "ui_c_spell.h"
 
@@ -38,7 +35,6 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     form::setRanges(this, {"aiAccuracyEdit", "consumptionRateEdit"}, 0, 100);
     form::setRanges(this, {"aiLevelEdit"}, 1, 16);
     ui->animationEdit->setToolTip(QStringLiteral("00 to FF (hexadecimal)"));
-    addSaveNote(this);
     elementChecks_ = {ui->dimensionCheck,  ui->fireCheck,   ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
     statusChecks_ = {ui->status1Check, ui->status2Check, ui->status3Check, ui->status4Check,
@@ -50,9 +46,10 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     ui->colorSwatches->setGeometryRule({spell_swatches::kLeft, spell_swatches::kTop}, spell_swatches::colorAt);
 
     spellNames_ = {"Unused"};
+    QStringList rows;
     for (const auto &name : ai_list::spellNames(context_.image, context_.table)) {
         spellNames_.push_back(name);
-        ui->spellList->addItem(form::fromUtf8(name));
+        rows << form::fromUtf8(name);
         ui->aiSpellCombo->addItem(form::fromUtf8(name));
     }
     for (auto label : spell::kTypeLabels)
@@ -62,10 +59,6 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     for (const auto &row : ai_list::recordLabels(context_.image, context_.table, "Unused").labels)
         ui->aiList->addItem(form::fromUtf8(row));
 
-    connect(ui->spellList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showSpell(row);
-    });
     connect(ui->spellTypeList, &QListWidget::currentRowChanged, this, &CSpell::applyTypeRule);
     connect(ui->aiList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -75,27 +68,28 @@ CSpell::CSpell(const EditorContext &context, QWidget *parent)
     connect(ui->aiLevelEdit, &QLineEdit::textChanged, this, &CSpell::updateAiRowText);
     connect(ui->changePaletteButton, &QPushButton::clicked, this, &CSpell::changePalette);
     connect(ui->colorSwatches, &ColorSwatchesView::colorClicked, this, &CSpell::editColor);
-    connect(ui->saveButton, &QPushButton::clicked, this, &CSpell::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
 
-    addRecordOffsetLabel(
-        ui->spellList, [this](int row) { return spell::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
     addRecordOffsetLabel(
         ui->aiList, [this](int row) { return ai_list::recordOffset(row) + context_.image.romBase(); },
         QStringLiteral("aiRecordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->aiList, context_,
-                                      [this](RomImage &image) { storeFields(image, selectedSpell()); });
-    whereUsed_->setToolTip(QStringLiteral("Where the selected AI record is used"));
-    ui->spellList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->spellList);
+    frame_ =
+        new RecordEditorFrame(context_, {.dialog = this,
+                                         .list = ui->spellList,
+                                         .saveButton = ui->saveButton,
+                                         .exitButton = ui->exitButton,
+                                         .rows = rows,
+                                         .offsetOf = spell::recordOffset,
+                                         .show = [this](int s) { showSpell(s); },
+                                         .store = [this](RomImage &image, int s) { storeFields(image, s); },
+                                         .uses = [this](const CrossReferences &refs, int) -> RecordEditorFrame::Uses {
+                                             const int j = std::max(ui->aiList->currentRow(), 0);
+                                             return {refs.usesOfAiRecord(j), QStringLiteral("AI record %1").arg(j)};
+                                         },
+                                         .usesBeside = ui->aiList});
+    frame_->whereUsedList()->setToolTip(QStringLiteral("Where the selected AI record is used"));
     ui->aiList->setCurrentRow(0);
-    changedMarker_ =
-        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedSpell()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->spellList, [this] { save(); });
-    unsavedGuard_->watch(ui->aiList);
+    frame_->start();
+    frame_->watch(ui->aiList);
 }
 
 CSpell::~CSpell() = default;
@@ -107,11 +101,6 @@ void CSpell::openAt(const EditorTarget &target)
         list->setCurrentRow(target.record);
         list->setFocus();
     }
-}
-
-int CSpell::selectedSpell() const
-{
-    return std::max(ui->spellList->currentRow(), 0);
 }
 
 void CSpell::showSpell(int s)
@@ -129,8 +118,6 @@ void CSpell::showSpell(int s)
     showPalette();
     form::setHex(ui->animationEdit, record.animation.value_or(0));
     applyTypeRule();
-    if (changedMarker_)
-        changedMarker_->rebase();
 }
 
 void CSpell::applyTypeRule()
@@ -138,7 +125,7 @@ void CSpell::applyTypeRule()
     const std::optional<int> type = rowOf(ui->spellTypeList);
     ui->statusGroup->setVisible(spell::statusGroupShown(type));
     // The boxes are re-read from the buffer: ticks made since the last Save are reset.
-    const auto boxes = spell::statusBoxes(context_.image.game(spell::recordOffset(selectedSpell()) + spell::Status));
+    const auto boxes = spell::statusBoxes(context_.image.game(spell::recordOffset(frame_->selected()) + spell::Status));
     for (int box = 0; box < spell::kStatusBoxCount; ++box) {
         QCheckBox *check = statusChecks_[static_cast<std::size_t>(box)];
         check->setVisible(spell::statusBoxShown(type, box));
@@ -160,10 +147,8 @@ void CSpell::showAiRecord(int j)
     ui->targetingList->setCurrentRow(record.targetingRow.value_or(-1));
     form::setDecimal(ui->consumptionRateEdit, record.consumptionRate.value_or(0));
     updateAiRowText();
-    if (whereUsed_)
-        whereUsed_->showPlaces(refs_.usesOfAiRecord(j), QStringLiteral("AI record %1").arg(j));
-    if (changedMarker_)
-        changedMarker_->rebase();
+    if (frame_)
+        frame_->fieldsShown();
 }
 
 void CSpell::updateAiRowText()
@@ -200,18 +185,6 @@ void CSpell::editColor(int color)
 {
     if (recolorBattlePalette(context_, this, palette_, color))
         ui->colorSwatches->update();
-}
-
-void CSpell::save()
-{
-    const int s = selectedSpell();
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, s);
-    saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    showSpell(s); // the AI controls are not refreshed
-    if (const int j = ui->aiList->currentRow(); j >= 0 && whereUsed_)
-        whereUsed_->showPlaces(refs_.usesOfAiRecord(j), QStringLiteral("AI record %1").arg(j));
 }
 
 void CSpell::storeFields(RomImage &image, int s) const

@@ -2,14 +2,9 @@
 
 #include "core/graphics/swatch_geometry.h"
 #include "core/records/weapon_record.h"
-#include "ui/common/changed_marker.h"
 #include "ui/common/form_helpers.h"
-#include "ui/common/record_offset_label.h"
-#include "ui/common/save_note.h"
-#include "ui/common/save_shortcut.h"
+#include "ui/common/record_editor_frame.h"
 #include "ui/common/ui_services.h"
-#include "ui/common/unsaved_changes_guard.h"
-#include "ui/common/where_used_list.h"
 #include "ui_c_weapon.h"
 
 namespace talvek {
@@ -20,7 +15,6 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     ui->setupUi(this);
     form::setRanges(this, {"accuracyEdit", "evadeEdit"}, 0, 100);
     form::setRanges(this, {"attackPowerEdit", "intSoulPenaltyEdit"}, 0, 255);
-    addSaveNote(this);
     elementChecks_ = {ui->dimensionCheck,  ui->fireCheck,   ui->mindCheck, ui->lightningCheck,
                       ui->instaDeathCheck, ui->poisonCheck, ui->bodyCheck, ui->iceCheck};
     raceChecks_ = {ui->airCheck,   ui->waterCheck,  ui->earthCheck, ui->giantCheck,
@@ -35,8 +29,6 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     ui->colorSwatches->setGeometryRule({weapon_swatches::kLeft, weapon_swatches::kTop}, weapon_swatches::colorAt);
     ui->editGfxButton->setEnabled(false);
 
-    for (int i = 0; i < weapon::kRecordCount; ++i)
-        ui->weaponList->addItem(form::fromUtf8(weapon::rowName(context_.image, i, context_.table)));
     const auto castSpells = weapon::castSpellList(context_.image, context_.table);
     for (std::size_t e = 1; e < castSpells.labels.size(); ++e)
         ui->castSpellCombo->addItem(form::fromUtf8(castSpells.labels[e]));
@@ -44,44 +36,36 @@ CWeapon::CWeapon(const EditorContext &context, QWidget *parent)
     if (castSpells.invalidRecords > 0)
         context_.services.showMessage(this, QString::fromUtf8(kInvalidAiRecordMessage));
 
-    connect(ui->weaponList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showRecord(row);
-    });
     connect(ui->typeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         const auto caption = weapon::elementGroupCaption(index < 0 ? std::nullopt : std::optional<int>(index));
         ui->elementGroup->setTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     });
     connect(ui->changePaletteButton, &QPushButton::clicked, this, &CWeapon::changePalette);
     connect(ui->colorSwatches, &ColorSwatchesView::colorClicked, this, &CWeapon::editColor);
-    connect(ui->saveButton, &QPushButton::clicked, this, &CWeapon::save);
-    connect(ui->exitButton, &QPushButton::clicked, this, [this] { unsavedGuard_->exit(); });
     ui->changePaletteButton->setEnabled(false);
-    addRecordOffsetLabel(
-        ui->weaponList, [this](int row) { return weapon::recordOffset(row) + context_.image.romBase(); },
-        QStringLiteral("recordOffsetLabel"));
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    whereUsed_ = WhereUsedList::addTo(this, ui->weaponList, context_,
-                                      [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    ui->weaponList->setCurrentRow(0);
-    addSaveShortcut(this, ui->saveButton, ui->weaponList);
-    changedMarker_ =
-        ChangedMarker::attach(this, context_.image, [this](RomImage &image) { storeFields(image, selectedRecord()); });
-    unsavedGuard_ =
-        UnsavedChangesGuard::attach(this, context_.services, changedMarker_, ui->weaponList, [this] { save(); });
+    QStringList rows;
+    for (int i = 0; i < weapon::kRecordCount; ++i)
+        rows << form::fromUtf8(weapon::rowName(context_.image, i, context_.table));
+    frame_ = new RecordEditorFrame(context_,
+                                   {.dialog = this,
+                                    .list = ui->weaponList,
+                                    .saveButton = ui->saveButton,
+                                    .exitButton = ui->exitButton,
+                                    .rows = rows,
+                                    .offsetOf = weapon::recordOffset,
+                                    .show = [this](int i) { showRecord(i); },
+                                    .store = [this](RomImage &image, int i) { storeFields(image, i); },
+                                    .uses = [this](const CrossReferences &refs, int i) -> RecordEditorFrame::Uses {
+                                        return {refs.usesOfItem(weapon::itemIdOf(i)), ui->weaponList->item(i)->text()};
+                                    }});
+    frame_->start();
 }
 
 CWeapon::~CWeapon() = default;
 
 void CWeapon::openAt(const EditorTarget &target)
 {
-    if (target.record >= 0 && target.record < weapon::kRecordCount)
-        ui->weaponList->setCurrentRow(target.record);
-}
-
-int CWeapon::selectedRecord() const
-{
-    return std::max(ui->weaponList->currentRow(), 0);
+    frame_->openAt(target);
 }
 
 void CWeapon::showRecord(int i)
@@ -105,16 +89,12 @@ void CWeapon::showRecord(int i)
     form::selectPosition(ui->castSpellCombo, record.castSpellEntry);
     const auto caption = weapon::elementGroupCaption(record.type);
     ui->elementGroup->setTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-    if (whereUsed_)
-        whereUsed_->showPlaces(refs_.usesOfItem(weapon::itemIdOf(i)), ui->weaponList->item(i)->text());
-    if (changedMarker_)
-        changedMarker_->rebase();
 }
 
 void CWeapon::showPalette()
 {
-    ui->paletteValueLabel->setText(selectedRecord() >= weapon::kFirstOwnPalette ? form::hex(palette_)
-                                                                                : QStringLiteral("--"));
+    ui->paletteValueLabel->setText(frame_->selected() >= weapon::kFirstOwnPalette ? form::hex(palette_)
+                                                                                  : QStringLiteral("--"));
     ui->colorSwatches->setBattlePalette(palette_);
 }
 
@@ -128,20 +108,10 @@ void CWeapon::changePalette()
 
 void CWeapon::editColor(int color)
 {
-    if (selectedRecord() < weapon::kFirstOwnPalette)
+    if (frame_->selected() < weapon::kFirstOwnPalette)
         return; // positions 0 to 9 have no palette of their own
     if (recolorBattlePalette(context_, this, palette_, color))
         ui->colorSwatches->update();
-}
-
-void CWeapon::save()
-{
-    const int i = selectedRecord();
-    const auto beforeStore = context_.image.bytes(); // other changes waiting to be saved
-    storeFields(context_.image, i);
-    saveWholeImage(context_, this, &beforeStore);
-    refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
-    showRecord(i);
 }
 
 void CWeapon::storeFields(RomImage &image, int i) const

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include "core/search/cross_references.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
 #include "ui/editors/added_effect_controls.h"
@@ -17,8 +16,6 @@ class CWeapon;
 }
 
 namespace talvek {
-
-class ChangedMarker;
 
 // "Weapon Editor": the 64 weapon records with their added effects, cast spells and battle palettes.
 class CWeapon : public QDialog, public OpensAtRecord {
@@ -35,21 +32,16 @@ private:
     void showPalette();
     void changePalette();
     void editColor(int color);
-    void save();
     // Writes the fields on screen into record i of image.
     void storeFields(RomImage &image, int i) const;
-    [[nodiscard]] int selectedRecord() const;
 
     std::unique_ptr<Ui::CWeapon> ui;
-    ChangedMarker *changedMarker_ = nullptr;
-    class UnsavedChangesGuard *unsavedGuard_ = nullptr;
     EditorContext context_;
     std::array<QCheckBox *, 8> elementChecks_{};
     std::array<QCheckBox *, 8> raceChecks_{};
     std::unique_ptr<AddedEffectControls> addedEffect_;
     int palette_ = 0;
-    CrossReferences refs_;
-    class WhereUsedList *whereUsed_ = nullptr;
+    class RecordEditorFrame *frame_ = nullptr;
 };
 
 } // namespace talvek
