@@ -395,5 +395,32 @@ TEST(TableDefinitions, TypedCellsAreNamesOrNumbersInRangeOrRefused)
     }
 }
 
+// What a cell shows is what it reads back, for every kind of field.
+TEST(TableDefinitions, CellTextReadsBackAsTheSameValue)
+{
+    FieldDefinition byName;
+    byName.list = "items";
+    byName.none = 0;
+    const Labels items{{1, "Potion"}, {4, "Elixir"}};
+    FieldDefinition wideHex;
+    wideHex.hex = true;
+    wideHex.type = FieldType::U16;
+    FieldDefinition level;
+    level.shown = 1;
+    const struct {
+        const FieldDefinition *field;
+        std::int64_t value;
+        const char *shown;
+    } cases[] = {
+        {&byName, 4, "4: Elixir"},   {&byName, 0, "--none--"}, {&byName, 9, "9"},
+        {&wideHex, 0xA3C, "0x0A3C"}, {&level, 0, "1"},
+    };
+    for (const auto &c : cases) {
+        const Labels &choices = c.field == &byName ? items : Labels{};
+        EXPECT_EQ(cellText(*c.field, c.value, choices), c.shown);
+        EXPECT_EQ(readTypedCell(*c.field, choices, c.shown).value, c.value) << c.shown;
+    }
+}
+
 } // namespace
 } // namespace talvek

@@ -1,5 +1,7 @@
 #include "core/tables/generic_table.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -181,6 +183,33 @@ std::optional<std::int64_t> wholeNumber(const FieldDefinition &field, std::strin
 }
 
 } // namespace
+
+bool isChoice(const FieldDefinition &field)
+{
+    return !field.list.empty() || !field.ref.empty();
+}
+
+std::string numberText(const FieldDefinition &field, std::int64_t value)
+{
+    if (!field.hex || value < 0)
+        return std::to_string(value);
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "0x%0*llX", field.size() * 2, static_cast<unsigned long long>(value));
+    return digits;
+}
+
+std::string choiceText(const FieldDefinition &field, std::int64_t value, const Labels &choices)
+{
+    if (field.none && value == *field.none)
+        return std::string(kNoneLabel);
+    const auto label = choices.find(value);
+    return label == choices.end() ? numberText(field, value) : numberText(field, value) + ": " + label->second;
+}
+
+std::string cellText(const FieldDefinition &field, std::int64_t value, const Labels &choices)
+{
+    return isChoice(field) ? choiceText(field, value, choices) : numberText(field, value + field.shown);
+}
 
 TypedCell readTypedCell(const FieldDefinition &field, const Labels &choices, std::string_view typed)
 {

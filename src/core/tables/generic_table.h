@@ -38,6 +38,15 @@ struct TypedCell {
 };
 inline constexpr std::string_view kNoneLabel = "--none--";
 [[nodiscard]] TypedCell readTypedCell(const FieldDefinition &field, const Labels &choices, std::string_view typed);
+// Whether a field's values are chosen from labels (a list or a reference) rather than typed as numbers.
+[[nodiscard]] bool isChoice(const FieldDefinition &field);
+// A number as the field shows it: "0x0A3C" (as wide as the field) for a hexadecimal one, else decimal.
+[[nodiscard]] std::string numberText(const FieldDefinition &field, std::int64_t value);
+// A stored value as a drop-down entry shows it: "--none--", "12: Potion", or the number alone.
+[[nodiscard]] std::string choiceText(const FieldDefinition &field, std::int64_t value, const Labels &choices);
+// A stored value as its grid cell shows it (and readTypedCell reads back): a choice's text, or the number
+// with the field's shown offset added.
+[[nodiscard]] std::string cellText(const FieldDefinition &field, std::int64_t value, const Labels &choices);
 [[nodiscard]] Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::string &list,
                               const RomImage &image, const TextTable &names);
 // The row's name: its list label, or the table's pattern ("Map 7").

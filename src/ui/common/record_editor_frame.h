@@ -40,9 +40,9 @@ public:
         QListWidget *list = nullptr;
         QPushButton *saveButton = nullptr;
         QPushButton *exitButton = nullptr;
-        QStringList rows{};                          // the list's rows, one per record
-        std::function<std::int64_t(int)> offsetOf{}; // a record's file offset, without the header
-        std::function<void(int)> show{};             // shows record k in the fields
+        QStringList rows{};                           // the list's rows, one per record
+        std::function<std::int64_t(int)> offsetOf{};  // a record's file offset, without the header
+        std::function<void(int)> show{};              // shows record k in the fields
         std::function<void(RomImage &, int)> store{}; // writes the fields into record k of an image
         // Optional: asked first; false keeps the typing on screen unsaved.
         std::function<bool(int)> maySave{};

@@ -33,29 +33,11 @@ using tables::TableDefinition;
 
 namespace {
 
-constexpr char kNoneLabel[] = "--none--";
 constexpr std::int64_t kMostChoices = 256; // fields of one byte list every value; wider ones their labels
 
 QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString number(const FieldDefinition &field, std::int64_t value)
-{
-    if (field.hex && value >= 0)
-        return QStringLiteral("0x") + form::hex(value).rightJustified(field.size() * 2, QLatin1Char('0'));
-    return QString::number(value);
-}
-
-// A value as a drop-down entry or a grid cell shows it: "--none--", "12: Potion", or the number alone.
-QString choiceText(const FieldDefinition &field, std::int64_t value, const tables::Labels &labels)
-{
-    if (field.none && value == *field.none)
-        return QString::fromLatin1(kNoneLabel);
-    const auto label = labels.find(value);
-    return label == labels.end() ? number(field, value)
-                                 : number(field, value) + QStringLiteral(": ") + fromUtf8(label->second);
 }
 
 } // namespace
@@ -288,8 +270,8 @@ QWidget *CTableEditor::makeControl(const FieldDefinition &field, int element, st
             combo->addItem(text, QVariant::fromValue(static_cast<qlonglong>(value)));
         };
         if (field.none)
-            add(*field.none, QString::fromLatin1(kNoneLabel));
-        const auto entry = [&](std::int64_t value) { return choiceText(field, value, labels); };
+            add(*field.none, fromUtf8(std::string(tables::kNoneLabel)));
+        const auto entry = [&](std::int64_t value) { return fromUtf8(tables::choiceText(field, value, labels)); };
         if (field.highest() - field.lowest() < kMostChoices) {
             for (std::int64_t value = field.lowest(); value <= field.highest(); ++value)
                 if (!field.none || value != *field.none)
@@ -357,9 +339,7 @@ void CTableEditor::edited(std::size_t slot)
 
 QString CTableEditor::cellText(const FieldDefinition &field, std::int64_t value) const
 {
-    if (field.list.empty() && field.ref.empty())
-        return number(field, value + field.shown);
-    return choiceText(field, value, choicesOf(field));
+    return fromUtf8(tables::cellText(field, value, tables::isChoice(field) ? choicesOf(field) : tables::Labels{}));
 }
 
 void CTableEditor::fillGrid()
@@ -379,12 +359,12 @@ void CTableEditor::fillGrid()
     for (int column = 0; column < grid_->columnCount(); ++column) {
         const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
         grid_->horizontalHeaderItem(column)->setToolTip(fromUtf8(field.help));
-        const bool choice = !field.list.empty() || !field.ref.empty();
+        const bool choice = tables::isChoice(field);
         const auto labels = choice ? choicesOf(field) : tables::Labels{};
         if (choice) {
             QStringList names;
             if (field.none)
-                names << QString::fromLatin1(kNoneLabel);
+                names << fromUtf8(std::string(tables::kNoneLabel));
             for (const auto &[value, label] : labels)
                 names << fromUtf8(label);
             cellDelegate_->setChoices(column, names);
@@ -393,8 +373,7 @@ void CTableEditor::fillGrid()
         const bool gilChests = table_->key == "treasures" && field.name == "contents";
         for (int row = 0; row < table_->count; ++row) {
             const std::int64_t value = tables::readValue(context_.image, field, row, 0);
-            auto *item =
-                new QTableWidgetItem(choice ? choiceText(field, value, labels) : number(field, value + field.shown));
+            auto *item = new QTableWidgetItem(fromUtf8(tables::cellText(field, value, labels)));
             if (field.readonly)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             if (const auto entry = gilChests ? shop::gilChestPriceEntry(row) : std::nullopt) {
@@ -422,9 +401,8 @@ void CTableEditor::gridEdited(QTableWidgetItem *item)
     const int row = item->row();
     const int column = item->column();
     const FieldDefinition &field = table_->fields[static_cast<std::size_t>(column)];
-    const bool choice = !field.list.empty() || !field.ref.empty();
-    const auto typed =
-        tables::readTypedCell(field, choice ? choicesOf(field) : tables::Labels{}, item->text().toStdString());
+    const auto typed = tables::readTypedCell(field, tables::isChoice(field) ? choicesOf(field) : tables::Labels{},
+                                             item->text().toStdString());
     if (!typed.value) {
         // Refused: the cell shows what it held before, and the message names it.
         const auto edited = gridEdits_.find({row, column});
