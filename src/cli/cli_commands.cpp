@@ -48,21 +48,23 @@ DataFileLocator locatorFor(const Options &options)
     return DataFileLocator::forExecutable(executablePath());
 }
 
-TextTable loadTable(const Options &options, const TableFile &file)
+// A data file the command needs, read into the session with the others on first use: a missing or
+// unreadable one is an error naming it; a table with lines left out is a warning.
+void requireDataFile(const Options &options, const char *fileName)
 {
-    const auto path = locatorFor(options).find(file.fileName);
-    if (!path)
-        throw CommandError(std::string("cannot find ") + file.fileName + " (use --data DIR)");
-    TextTable::LineIssues lineIssues;
-    auto table = TextTable::loadFromFile(utf8Of(*path), &lineIssues);
-    if (!table)
-        throw CommandError("cannot read " + utf8Of(*path));
-    if (!lineIssues.empty()) {
-        std::string warning = tableLineIssuesMessage(utf8Of(*path), lineIssues);
-        std::replace(warning.begin(), warning.end(), '\n', ' ');
-        std::cerr << "talvek-cli: warning: " << warning << '\n';
+    if (!options.dataFileProblems) {
+        options.dataFileProblems = options.session.loadDataFiles(locatorFor(options));
+        for (const DataFileProblem &problem : *options.dataFileProblems)
+            if (!problem.unusable) {
+                std::string warning = problem.message;
+                std::replace(warning.begin(), warning.end(), '\n', ' ');
+                std::cerr << "talvek-cli: warning: " << warning << '\n';
+            }
     }
-    return *table;
+    for (const DataFileProblem &problem : *options.dataFileProblems)
+        if (problem.unusable && problem.fileName == fileName)
+            throw CommandError(problem.path.empty() ? std::string("cannot find ") + fileName + " (use --data DIR)"
+                                                    : "cannot read " + problem.path);
 }
 
 RomImage openRom(const std::string &path)
@@ -74,9 +76,18 @@ RomImage openRom(const std::string &path)
 }
 
 // Names are decoded with the DTE table of the image's set.
-TextTable namesTableFor(const Options &options, const RomImage &image)
+const TextTable &namesTableFor(const Options &options, const RomImage &image)
 {
-    return loadTable(options, image.isPrototype() ? kPrototypeDteTableFile : kStandardDteTableFile);
+    requireDataFile(options, SetTextTables::namesFileFor(image).fileName);
+    return options.session.textTables().namesFor(image);
+}
+
+// Both sets' DTE tables, for restore point summaries and diffs of images of either set.
+NameTables bothNameTables(const Options &options)
+{
+    requireDataFile(options, kStandardDteTableFile.fileName);
+    requireDataFile(options, kPrototypeDteTableFile.fileName);
+    return options.session.nameTables();
 }
 
 void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
@@ -104,28 +115,15 @@ void checkImageOutput(const Options &options, const std::string &outPath)
                            + " bytes); give --force to replace it");
 }
 
-// Both sets' DTE tables, for restore point summaries of images of either set.
-struct SetTables {
-    explicit SetTables(const Options &options)
-        : standard(loadTable(options, kStandardDteTableFile)), prototype(loadTable(options, kPrototypeDteTableFile))
-    {
-    }
-    TextTable standard;
-    TextTable prototype;
-};
-
 // The whole-file save of the commands that write over a ROM: a restore point first, unless turned off.
 // The image the file at path held when it was read, when the save writes over that same file: the save
 // re-checks it under the lock, as the editor does.
 void saveWithRestorePoint(const Options &options, const std::string &path, std::span<const std::uint8_t> bytes,
                           const std::vector<std::uint8_t> *readFromPath = nullptr)
 {
-    std::optional<SetTables> tables;
     SaveRequest request{path, bytes, readFromPath, options.recordHistory, {}, true};
     request.summarize = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-        if (!tables)
-            tables.emplace(options);
-        return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype}, options.kinds);
+        return summarizeDiff(before, after, bothNameTables(options), options.session.catalog());
     };
     const SaveReport report = saveRecorded(request);
     for (const auto &warning : report.warnings)
@@ -202,13 +200,10 @@ void applyBpsPatch(const Options &options, const std::string &romPath, const std
 
 namespace {
 
-NesPalette loadPalette(const Options &options)
+const NesPalette &loadPalette(const Options &options)
 {
-    NesPalette palette;
-    const auto palettePath = locatorFor(options).find(kPaletteFileName);
-    if (!palettePath || !palette.loadFromFile(utf8Of(*palettePath)))
-        throw CommandError(std::string("cannot read ") + kPaletteFileName + " (use --data DIR)");
-    return palette;
+    requireDataFile(options, kPaletteFileName);
+    return options.session.palette();
 }
 
 } // namespace
@@ -225,11 +220,8 @@ tables::DefinitionSources definitionSources(const Options &options, const std::s
 
 void useDefinitions(Options &options, const std::string &romPath)
 {
-    const tables::LoadedTables loaded =
-        tables::loadTables(definitionSources(options, romPath), reservedForHandWrittenKinds());
-    for (const std::string &error : loaded.errors)
+    for (const std::string &error : options.session.loadDefinitions(definitionSources(options, romPath)))
         std::cerr << "talvek-cli: warning: " << error << '\n';
-    options.kinds = RecordCatalog(loaded.set);
 }
 
 bool checkDefinitions(const Options &options, const std::string &definitionPath, const std::string &romPath,
@@ -260,7 +252,7 @@ bool checkDefinitions(const Options &options, const std::string &definitionPath,
         const RomImage image = openRom(romPath);
         if (!image.holdsGameLayout())
             throw CommandError(romPath + ": the image is too small to hold the Final Fantasy II data");
-        const TextTable names = namesTableFor(options, image);
+        const TextTable &names = namesTableFor(options, image);
         for (const tables::TableDefinition *table : set.tables())
             (void)tables::exportTable(image, set, *table, names);
         out << romPath << ": every table reads\n";
@@ -276,7 +268,7 @@ void renderPicture(const Options &options, const std::string &what, const std::s
     const RomImage image = openRom(romPath);
     if (!image.holdsGameLayout())
         throw CommandError("the image is too small to hold the Final Fantasy II data");
-    const NesPalette palette = loadPalette(options);
+    const NesPalette &palette = loadPalette(options);
     const TileCanvas canvas = what == "font" ? fontPicture(image) : blockPicture(image, characterSpriteBlock(image));
     writeBytes(outPath, encodePng(canvas, palette));
 }
@@ -309,7 +301,7 @@ void printText(const Options &options, const std::string &romPath, const std::st
             out << g << ": " << kTextGroups[g].name << " (" << kTextGroups[g].entries << ")\n";
         return;
     }
-    const TextTable table = namesTableFor(options, image);
+    const TextTable &table = namesTableFor(options, image);
     const KeywordList keywords = KeywordList::build(image, table);
     const int group = textGroupNamed(groupName);
     const int entries = textEntryCount(group);
@@ -333,7 +325,7 @@ void exportRecords(const Options &options, const std::string &romPath, const std
     const RomImage image = openRom(romPath);
     std::string text;
     try {
-        text = exportAllRecords(image, namesTableFor(options, image), options.kinds).dump(2) + "\n";
+        text = exportAllRecords(image, namesTableFor(options, image), options.session.catalog()).dump(2) + "\n";
     } catch (const ImportError &error) {
         throw CommandError(error.what());
     }
@@ -364,7 +356,7 @@ void importRecords(const Options &options, const std::string &romPath, const std
     RomImage image = openRom(romPath);
     const std::vector<std::uint8_t> read = image.bytes();
     try {
-        importAllRecords(image, document, namesTableFor(options, image), options.kinds);
+        importAllRecords(image, document, namesTableFor(options, image), options.session.catalog());
     } catch (const ImportError &error) {
         throw CommandError(jsonPath + ": " + error.what());
     } catch (const json_support::Json::exception &error) {
@@ -378,8 +370,8 @@ void writeSample(const Options &options, const std::string &outPath, const std::
     const auto kind = sampleKindFromName(kindName);
     if (!kind)
         throw CommandError("unknown sample kind '" + kindName + "' (standard, combo, prototype or gba)");
-    const TextTable table = loadTable(options, kStandardDteTableFile);
-    const auto bytes = SampleImageBuilder(table).build(*kind);
+    requireDataFile(options, kStandardDteTableFile.fileName);
+    const auto bytes = SampleImageBuilder(options.session.textTables().standardDte).build(*kind);
     checkImageOutput(options, outPath);
     writeBytes(outPath, bytes);
 }
@@ -391,9 +383,10 @@ bool printDiff(const Options &options, const std::string &beforePath, const std:
     const RomImage after = openRom(afterPath);
     // Images too small for the game's layout are compared byte by byte and need no table.
     const bool layout = before.holdsGameLayout() && after.holdsGameLayout();
-    const TextTable beforeNames = layout ? namesTableFor(options, before) : TextTable();
-    const TextTable afterNames = layout ? namesTableFor(options, after) : TextTable();
-    const auto changes = diffImages(before, beforeNames, after, afterNames, options.kinds);
+    const TextTable none;
+    const TextTable &beforeNames = layout ? namesTableFor(options, before) : none;
+    const TextTable &afterNames = layout ? namesTableFor(options, after) : none;
+    const auto changes = diffImages(before, beforeNames, after, afterNames, options.session.catalog());
     if (asJson) {
         json_support::Json lines = json_support::Json::array();
         for (const auto &change : changes)
@@ -434,11 +427,8 @@ void revertRom(const Options &options, const std::string &romPath, const std::st
     const auto n = parseLeadingDecimal(number);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || n < 1)
         throw CommandError("restore point number must be a whole number from 1: " + number);
-    std::optional<SetTables> tables;
     const auto summarize = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-        if (!tables)
-            tables.emplace(options);
-        return summarizeDiff(before, after, NameTables{tables->standard, tables->prototype}, options.kinds);
+        return summarizeDiff(before, after, bothNameTables(options), options.session.catalog());
     };
     const SaveReport report =
         revertToBefore(romPath, static_cast<std::size_t>(n), force, summarize, options.recordHistory);
@@ -504,7 +494,7 @@ void printUses(const Options &options, const std::string &romPath, const std::st
 {
     const RomImage image = openGameImage(romPath);
     const CrossReferences refs =
-        CrossReferences::build(image, namesTableFor(options, image), options.kinds.definitions());
+        CrossReferences::build(image, namesTableFor(options, image), options.session.definitions());
     const std::vector<Place> *places = nullptr;
     if (what == "item")
         places =

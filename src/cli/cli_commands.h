@@ -5,8 +5,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "core/image/record_catalog.h"
+#include "core/session/session.h"
 
 namespace talvek::cli {
 
@@ -19,8 +20,11 @@ public:
 struct Options {
     std::optional<std::filesystem::path> dataDirectory; // --data DIR
     bool recordHistory = true;                          // off with --no-history
-    bool force = false;           // --force: an OUT that exists and is no ROM image may be replaced
-    RecordCatalog kinds{nullptr}; // the kinds of data with the definitions in use (useDefinitions)
+    bool force = false; // --force: an OUT that exists and is no ROM image may be replaced
+    // The text tables and the palette, read on the first use (a command that names nothing needs no data
+    // files), and the definitions in use (useDefinitions). Filled in as the command runs.
+    mutable Session session;
+    mutable std::optional<std::vector<DataFileProblem>> dataFileProblems; // set once the data files were read
 };
 
 // Import documents larger than this are refused before they are read: an export of any image is far smaller,
