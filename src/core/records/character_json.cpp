@@ -1,5 +1,7 @@
 #include "core/records/character_json.h"
 
+#include <utility>
+
 #include "core/records/character_record.h"
 #include "core/records/record_fields.h"
 #include "core/rom/read_trace.h"
@@ -62,25 +64,25 @@ Json exportJson(const RomImage &image, const TextTable &table)
         Json skills = Json::object();
         for (int s = 0; s < kSkillCount; ++s)
             skills[std::string(kSkillKeys[s])] = levelExp(image, at + kSkills + 2 * s);
-        record["skills"] = skills;
+        record["skills"] = std::move(skills);
         Json spells = Json::array();
         for (int k = 0; k < kSpellSlotCount; ++k) {
             Json slot = {{"spell", json_support::choiceToJson(image.game(at + kSpells + k), kSpellList,
                                                               itemNames(image, table, kSpellList))}};
             slot.update(levelExp(image, at + kSpellLevels + 2 * k));
-            spells.push_back(slot);
+            spells.push_back(std::move(slot));
         }
-        record["spells"] = spells;
+        record["spells"] = std::move(spells);
         Json equipment = Json::object();
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const IdList &list = kSlotLists[static_cast<std::size_t>(slot)];
             equipment[std::string(kSlotKeys[slot])] =
                 json_support::choiceToJson(image.game(at + kEquipment + slot), list, itemNames(image, table, list));
         }
-        record["equipment"] = equipment;
+        record["equipment"] = std::move(equipment);
         record["back_row"] = image.game(at + kRow) == 0;
         record["left_handed"] = image.game(at + kNumber) == i + kLeftHandedBit;
-        records.push_back(record);
+        records.push_back(std::move(record));
     }
     return records;
 }

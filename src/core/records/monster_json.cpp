@@ -1,6 +1,7 @@
 #include "core/records/monster_json.h"
 
 #include <set>
+#include <utility>
 
 #include "core/records/element_bits.h"
 #include "core/records/monster_record.h"
@@ -114,7 +115,7 @@ Json exportMonsters(const RomImage &image, const TextTable &table)
             record[std::string(kNibbleKeys[static_cast<std::size_t>(field)])] =
                 nibble(image, m, static_cast<Nibble>(field));
         record["spoils_set"] = image.game(kSpoilsSetNumbers + m);
-        monsters.push_back(record);
+        monsters.push_back(std::move(record));
     }
     return monsters;
 }
@@ -232,7 +233,7 @@ Json exportSpoils(const RomImage &image, const TextTable &table)
         Json drops = Json::array();
         for (int i = 0; i < kDropsPerSet; ++i)
             drops.push_back(dropJson(image.game(kSpoilsSets + 8 * s + i), items));
-        spoils.push_back(drops);
+        spoils.push_back(std::move(drops));
     }
     return spoils;
 }

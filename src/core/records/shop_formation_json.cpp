@@ -1,6 +1,7 @@
 #include "core/records/shop_formation_json.h"
 
 #include <map>
+#include <utility>
 
 #include "core/records/formation_record.h"
 #include "core/records/monster_record.h"
@@ -215,7 +216,7 @@ Json exportMonsterSets(const RomImage &image, const TextTable &table)
         Json set = Json::array();
         for (int k = 0; k < kEnemyCount; ++k)
             set.push_back(monsterJson(image, table, image.game(kMonsterSets + 4 * m + k)));
-        monsterSets.push_back(set);
+        monsterSets.push_back(std::move(set));
     }
     return monsterSets;
 }
@@ -243,7 +244,7 @@ Json exportQuantitySets(const RomImage &image, const TextTable &)
             const std::uint8_t count = image.game(kQuantitySets + 4 * q + k);
             set.push_back({{"min", count & 0x0F}, {"max", count >> 4}});
         }
-        quantitySets.push_back(set);
+        quantitySets.push_back(std::move(set));
     }
     return quantitySets;
 }

@@ -1,5 +1,7 @@
 #include "core/records/weapon_json.h"
 
+#include <utility>
+
 #include "core/records/element_bits.h"
 #include "core/records/race_bits.h"
 #include "core/records/record_fields.h"
@@ -47,7 +49,7 @@ Json exportJson(const RomImage &image, const TextTable &table)
         else
             record["cast_spell"] = cast;
         record["palette"] = i >= kFirstOwnPalette ? Json(paletteOf(image, i)) : Json(nullptr);
-        records.push_back(record);
+        records.push_back(std::move(record));
     }
     return records;
 }
