@@ -324,7 +324,7 @@ void buildCrossReferences(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(CrossReferences::build(f.image, f.dte, f.session.definitions()).usesOfItem(1).size());
+        benchmark::DoNotOptimize(CrossReferences::build(f.image, f.dte, f.session.catalog()).usesOfItem(1).size());
 }
 
 // One keystroke in the Find window: the list filtered again and refilled, alternating a short and a longer query

@@ -136,7 +136,7 @@ void fuzzWholeImage(RomImage &image, const std::uint8_t *data, std::size_t size)
     const ImageMap map(image, catalog());
     layOver(image, map.writableByImport(), data, size);
     (void)identifyRelease(image);
-    const auto refs = CrossReferences::build(image, fuzzTable(), catalog().definitions());
+    const auto refs = CrossReferences::build(image, fuzzTable(), catalog());
     for (int id = 0; id < 256; ++id)
         for (const Place &place : refs.usesOfItem(id))
             (void)describePlace(place);

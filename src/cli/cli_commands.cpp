@@ -494,7 +494,7 @@ void printUses(const Options &options, const std::string &romPath, const std::st
 {
     const RomImage image = openGameImage(romPath);
     const CrossReferences refs =
-        CrossReferences::build(image, namesTableFor(options, image), options.session.definitions());
+        CrossReferences::build(image, namesTableFor(options, image), options.session.catalog());
     const std::vector<Place> *places = nullptr;
     if (what == "item")
         places =

@@ -153,8 +153,8 @@ TEST(CrossReferences, ListAnItemThatIsSoldDroppedAndEquipped)
                                                     : bytes[monster::kSpoilsSetNumbers + m];
     bytes[character::recordOffset(1) + character::kEquipment + character::RightHand] = kItem;
     const RomImage image(bytes, "s.nes");
-    const auto lines = describe(
-        CrossReferences::build(image, test::shippedDteTable(), test::codedKinds().definitions()).usesOfItem(kItem));
+    const auto lines =
+        describe(CrossReferences::build(image, test::shippedDteTable(), test::codedKinds()).usesOfItem(kItem));
     for (const char *line : {"characters 1 \"Mira  \" equipment.right_hand", "spoils_sets 12 4 (monsters 5, 17)",
                              "shops 3 \"Altea - Mithril Weapon\" slots.2.item"})
         EXPECT_TRUE(contains(lines, line)) << line;
@@ -171,7 +171,7 @@ TEST(CrossReferences, ListAnAiRecordUsedByAWeaponAndAMonsterAndAMonsterInTwoForm
         if (f == 7 || f == 40)
             bytes[formation::recordOffset(f) + formation::MonsterSet] = 12;
     const RomImage image(bytes, "s.nes");
-    const auto refs = CrossReferences::build(image, test::shippedDteTable(), test::codedKinds().definitions());
+    const auto refs = CrossReferences::build(image, test::shippedDteTable(), test::codedKinds());
 
     const auto ai = refs.usesOfAiRecord(30);
     EXPECT_TRUE(contains(describe(ai), "weapons 4 \"Silver Knife\" cast_spell"));
@@ -200,7 +200,7 @@ TEST(CrossReferences, AgreeWithTheExportOnEveryId)
     const RomImage image(test::sampleBytes(), "s.nes");
     const auto &table = test::shippedDteTable();
     const Json document = exportAllRecords(image, table, test::codedKinds());
-    const auto refs = CrossReferences::build(image, table, test::codedKinds().definitions());
+    const auto refs = CrossReferences::build(image, table, test::codedKinds());
     const auto castLabels = weapon::castSpellList(image, table).labels;
 
     std::size_t itemPlaces = 0;

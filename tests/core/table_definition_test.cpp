@@ -302,7 +302,7 @@ TEST(TableDefinitions, ShippedTablesRoundTripAndReachDiffAndCrossReferences)
     EXPECT_EQ(document["encounter_groups"][5]["battles"][7], 0x85);
 
     std::vector<std::string> places;
-    const auto references = CrossReferences::build(sample, test::shippedDteTable(), inUse.definitions());
+    const auto references = CrossReferences::build(sample, test::shippedDteTable(), inUse);
     for (const Place &place : references.usesOfItem(1))
         places.push_back(describePlace(place));
     EXPECT_NE(std::find(places.begin(), places.end(), "treasures 1 contents"), places.end());

@@ -266,7 +266,7 @@ TEST_F(TableEditorTest, AWhereUsedRowOfAChestOpensTheTableEditorThere)
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], "tableEditor");
     const auto chests =
-        CrossReferences::build(image, table, window->session().definitions()).usesOfItem(weapon::itemIdOf(1));
+        CrossReferences::build(image, table, window->session().catalog()).usesOfItem(weapon::itemIdOf(1));
     const auto chest = std::find_if(chests.begin(), chests.end(), [](const Place &p) { return p.kind == "treasures"; });
     ASSERT_NE(chest, chests.end());
     EXPECT_EQ(chestRow, chest->index);

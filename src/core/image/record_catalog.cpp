@@ -33,6 +33,8 @@ RecordKind codedKind(const KindCodec &codec, Opening opening, std::vector<Editor
     kind.read = codec.read;
     kind.write = codec.write;
     kind.names = codec.names;
+    if (codec.uses)
+        kind.uses = [uses = codec.uses](const RomImage &image, const TextTable &) { return uses(image); };
     kind.writtenBy = std::move(writtenBy);
     kind.opening = opening;
     return kind;
@@ -60,6 +62,10 @@ RecordKind definedKind(const std::shared_ptr<const tables::TableSet> &set, const
                                const TextTable &names) {
         tables::importTable(image, *set, table, value, current, names);
     };
+    if (tables::namesIds(*set, table))
+        kind.uses = [set, &table](const RomImage &image, const TextTable &names) {
+            return tables::usesOf(*set, table, image, names);
+        };
     kind.definition = &table;
     return kind;
 }

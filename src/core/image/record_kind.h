@@ -36,7 +36,9 @@ struct RecordKind {
     std::function<Json(const RomImage &image, const TextTable &names)> read;
     // Writes what differs from current (the key's export before the import); throws ImportError.
     std::function<void(RomImage &image, const Json &value, const Json &current, const TextTable &names)> write;
-    KindCodec::Names names = nullptr;  // the records' names, for kinds whose records have them
+    KindCodec::Names names = nullptr; // the records' names, for kinds whose records have them
+    // What its records name (items, AI records, monsters), for "Where used" and xref; none: nothing.
+    std::function<std::vector<RecordUse>(const RomImage &image, const TextTable &names)> uses;
     std::vector<EditorKind> writtenBy; // the editors whose Save writes it; the first opens it
     Opening opening = Opening::None;
     const tables::TableDefinition *definition = nullptr; // a defined table: opens in the Table Editor

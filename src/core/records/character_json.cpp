@@ -195,14 +195,29 @@ bool importGil(RomImage &image, const Json &gil)
 
 namespace {
 constexpr KindRegion kRegions[] = {{"character records", kTableOffset, kRecordSize *kRecordCount}};
+
+// Equipment slots count by their bytes: a slot holding an item its drop-down does not offer (a ring on
+// the head) still holds that item in the game.
+std::vector<RecordUse> usesOf(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    for (int i = 0; i < kRecordCount; ++i)
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            uses.push_back({IdSpace::Item, image.game(recordOffset(i) + kEquipment + slot), i,
+                            "equipment." + std::string(kSlotKeys[slot])});
+    return uses;
+}
 constexpr KindRegion kGilRegions[] = {{"party gil", kGilOffset, 3}};
 } // namespace
 
-constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
+constinit const KindCodec kCodec{kKey,
+                                 kRegions,
+                                 &exportJson,
                                  [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
                                      importJson(image, value, current, table);
                                  },
-                                 &namesOf<kRecordCount, &displayName>};
+                                 &namesOf<kRecordCount, &displayName>,
+                                 &usesOf};
 constinit const KindCodec kGilCodec{
     kGilKey, kGilRegions, [](const RomImage &image, const TextTable &) { return exportGil(image); },
     [](RomImage &image, const Json &value, const Json &, const TextTable &) { importGil(image, value); }};

@@ -272,6 +272,44 @@ constexpr KindRegion kScriptRegions[] = {{"AI scripts", kScripts, kScriptCount *
 constexpr KindRegion kSpoilsRegions[] = {{"spoils sets", kSpoilsSets, kSpoilsSetCount *kDropsPerSet}};
 constexpr KindRegion kGilRegions[] = {{"gil amounts", kGilAmounts, 2 * kGilAmountCount}};
 
+// The monsters whose byte in a per-monster table (script number, spoils set) is value.
+std::vector<int> monstersWith(const RomImage &image, std::int64_t firstByte, int stride, int value)
+{
+    std::vector<int> users;
+    for (int m = 0; m < kRecordCount; ++m)
+        if (image.game(firstByte + stride * m) == value)
+            users.push_back(m);
+    return users;
+}
+
+std::vector<RecordUse> usesOfScripts(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    for (int script = 0; script < kScriptCount; ++script)
+        for (int k = 0; k < kAttacksPerScript; ++k) {
+            const std::uint8_t attack = image.game(kScripts + kAttacksPerScript * script + k);
+            if (attack == 0 || attack >= kAttackEntries)
+                continue; // a plain attack, or a byte the list cannot name
+            uses.push_back({IdSpace::AiRecord, attack - 1, script, std::to_string(k), std::string(kKey),
+                            monstersWith(image, recordOffset(0), kRecordSize, script)});
+        }
+    return uses;
+}
+
+std::vector<RecordUse> usesOfSpoils(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    for (int set = 0; set < kSpoilsSetCount; ++set)
+        for (int k = 0; k < kDropsPerSet; ++k) {
+            const std::uint8_t drop = image.game(kSpoilsSets + kDropsPerSet * set + k);
+            if (drop >= kItemEntries)
+                continue; // gil
+            uses.push_back({IdSpace::Item, drop, set, std::to_string(k), std::string(kKey),
+                            monstersWith(image, kSpoilsSetNumbers, 1, set)});
+        }
+    return uses;
+}
+
 } // namespace
 
 constinit const KindCodec kCodec{
@@ -302,8 +340,10 @@ constinit const KindCodec kResistSetsCodec{kResistSetsKey, kResistRegions,
 constinit const KindCodec kAbsorbWeaknessSetsCodec{
     kAbsorbWeaknessSetsKey, kAbsorbRegions, readBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>,
     writeBitSets<kAbsorbWeaknessSetsKey, kAbsorbWeaknessSets, kElementLabels>};
-constinit const KindCodec kAiScriptsCodec{kAiScriptsKey, kScriptRegions, &exportScripts, &importScripts};
-constinit const KindCodec kSpoilsSetsCodec{kSpoilsSetsKey, kSpoilsRegions, &exportSpoils, &importSpoils};
+constinit const KindCodec kAiScriptsCodec{kAiScriptsKey,  kScriptRegions, &exportScripts,
+                                          &importScripts, nullptr,        &usesOfScripts};
+constinit const KindCodec kSpoilsSetsCodec{kSpoilsSetsKey, kSpoilsRegions, &exportSpoils,
+                                           &importSpoils,  nullptr,        &usesOfSpoils};
 constinit const KindCodec kGilAmountsCodec{kGilAmountsKey, kGilRegions,
                                            readTable<kGilAmountsKey, kGilAmounts, kGilAmountCount, true>,
                                            writeTable<kGilAmountsKey, kGilAmounts, kGilAmountCount, true>};

@@ -117,14 +117,28 @@ constexpr KindRegion kRegions[] = {{"shop records", kTableOffset, kRecordSize *k
 constexpr KindRegion kBuyPriceRegions[] = {{"buy prices", kBuyPrices, 2 * kBuyPriceCount}};
 constexpr KindRegion kSellPriceRegions[] = {{"sell prices", kSellPrices, 2 * kSellPriceCount}};
 
+std::vector<std::string> shopNames(const RomImage &, const TextTable &)
+{
+    std::vector<std::string> names;
+    for (const std::string_view label : kShopLabels)
+        names.emplace_back(label);
+    return names;
+}
+
+// Slots count by their bytes, as the game reads them.
+std::vector<RecordUse> usesOf(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    for (int s = 0; s < kRecordCount; ++s)
+        for (int k = 0; k < kSlotCount; ++k)
+            uses.push_back(
+                {IdSpace::Item, image.game(recordOffset(s) + 2 * k), s, "slots." + std::to_string(k) + ".item"});
+    return uses;
+}
+
 } // namespace
 
-constinit const KindCodec kCodec{kKey, kRegions, &exportShops, &importShops, [](const RomImage &, const TextTable &) {
-                                     std::vector<std::string> names;
-                                     for (const std::string_view label : kShopLabels)
-                                         names.emplace_back(label);
-                                     return names;
-                                 }};
+constinit const KindCodec kCodec{kKey, kRegions, &exportShops, &importShops, &shopNames, &usesOf};
 constinit const KindCodec kBuyPricesCodec{kBuyPricesKey, kBuyPriceRegions, &exportPrices<true>, &importPrices<true>};
 constinit const KindCodec kSellPricesCodec{kSellPricesKey, kSellPriceRegions, &exportPrices<false>,
                                            &importPrices<false>};
@@ -275,11 +289,26 @@ constexpr KindRegion kMonsterSetRegions[] = {{"monster sets", kMonsterSets, kEne
 constexpr KindRegion kQuantitySetRegions[] = {
     {"quantity sets", kQuantitySets, kEnemyCount *kQuantitySetCount, weapon::kKey}};
 
+std::vector<RecordUse> usesOfMonsterSets(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    for (int set = 0; set < kMonsterSetCount; ++set) {
+        std::vector<int> users;
+        for (int f = 0; f < kRecordCount; ++f)
+            if (image.game(recordOffset(f) + MonsterSet) == set)
+                users.push_back(f);
+        for (int k = 0; k < kEnemyCount; ++k)
+            if (const std::uint8_t id = image.game(kMonsterSets + kEnemyCount * set + k); id != kNoMonster)
+                uses.push_back({IdSpace::Monster, id, set, std::to_string(k), std::string(kKey), users});
+    }
+    return uses;
+}
+
 } // namespace
 
 constinit const KindCodec kCodec{kKey, kRegions, &exportFormations, &importFormations};
-constinit const KindCodec kMonsterSetsCodec{kMonsterSetsKey, kMonsterSetRegions, &exportMonsterSets,
-                                            &importMonsterSets};
+constinit const KindCodec kMonsterSetsCodec{kMonsterSetsKey, kMonsterSetRegions, &exportMonsterSets, &importMonsterSets,
+                                            nullptr,         &usesOfMonsterSets};
 constinit const KindCodec kQuantitySetsCodec{kQuantitySetsKey, kQuantitySetRegions, &exportQuantitySets,
                                              &importQuantitySets};
 

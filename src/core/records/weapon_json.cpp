@@ -139,12 +139,24 @@ constexpr KindRegion kRegions[] = {
     {"weapon records", kTableOffset, kRecordSize *kRecordCount},
     {"weapon palette numbers", kPaletteNumbers + kFirstOwnPalette, kRecordCount - kFirstOwnPalette},
 };
+
+std::vector<RecordUse> usesOf(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    for (int i = 0; i < kRecordCount; ++i)
+        if (const auto entry = read(image, i).castSpellEntry; entry && *entry > 0)
+            uses.push_back({IdSpace::AiRecord, *entry - 1, i, "cast_spell"});
+    return uses;
+}
 } // namespace
 
-constinit const KindCodec kCodec{kKey, kRegions, &exportJson,
+constinit const KindCodec kCodec{kKey,
+                                 kRegions,
+                                 &exportJson,
                                  [](RomImage &image, const Json &value, const Json &current, const TextTable &table) {
                                      importJson(image, value, current, table);
                                  },
-                                 &namesOf<kRecordCount, &rowName>};
+                                 &namesOf<kRecordCount, &rowName>,
+                                 &usesOf};
 
 } // namespace talvek::weapon

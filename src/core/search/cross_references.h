@@ -9,21 +9,19 @@
 
 namespace talvek {
 
+class RecordCatalog;
 class RomImage;
 class TextTable;
-namespace tables {
-class TableSet;
-}
 
-// Where each item id, AI record and monster is used, read once from an image through the record code the
-// editors and the export share. Places are listed in the export's order of kinds and records.
+// Where each item id, AI record and monster is used, read once from an image through what each kind of the
+// catalog says its records name. Places are listed in the export's order of kinds and records.
 class CrossReferences {
 public:
     static constexpr int kFirstItem = 1;
     static constexpr int kLastItem = 191;
 
     [[nodiscard]] static CrossReferences build(const RomImage &image, const TextTable &table,
-                                               const tables::TableSet &definitions);
+                                               const RecordCatalog &catalog);
 
     // Shop slots, spoils-set drops (with the monsters that drop them) and character equipment.
     [[nodiscard]] const std::vector<Place> &usesOfItem(int itemId) const;

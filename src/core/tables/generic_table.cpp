@@ -1,10 +1,9 @@
 #include "core/tables/generic_table.h"
 
-#include <cstdio>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 #include "core/records/monster_record.h"
@@ -381,6 +380,38 @@ std::string idSpaceOf(const TableSet &set, const TableDefinition &table, const F
         return field.list;
     const ListDefinition *list = field.list.empty() ? nullptr : set.list(table, field.list);
     return list ? list->idSpace : std::string();
+}
+
+bool namesIds(const TableSet &set, const TableDefinition &table)
+{
+    return std::ranges::any_of(table.fields,
+                               [&](const FieldDefinition &field) { return !idSpaceOf(set, table, field).empty(); });
+}
+
+std::vector<RecordUse> usesOf(const TableSet &set, const TableDefinition &table, const RomImage &image,
+                              const TextTable &names)
+{
+    std::vector<RecordUse> uses;
+    for (const FieldDefinition &field : table.fields) {
+        const std::string space = idSpaceOf(set, table, field);
+        if (space.empty())
+            continue;
+        for (int r = 0; r < table.count; ++r)
+            for (int e = 0; e < field.repeat; ++e) {
+                const auto id = static_cast<int>(readValue(image, field, r, e));
+                if (field.none && id == *field.none)
+                    continue;
+                std::string path = table.values ? std::string() : field.name;
+                if (field.repeat > 1)
+                    path += (path.empty() ? "" : ".") + std::to_string(e);
+                uses.push_back({.space = space == kItems ? IdSpace::Item : IdSpace::Monster,
+                                .id = id,
+                                .index = r,
+                                .path = std::move(path),
+                                .name = table.rowNamesFromList ? rowName(set, table, r, image, names) : std::string()});
+            }
+    }
+    return uses;
 }
 
 } // namespace talvek::tables

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/records/json_support.h"
+#include "core/records/kind_codec.h"
 #include "core/rom/rom_image.h"
 #include "core/tables/table_set.h"
 #include "core/text/text_table.h"
@@ -52,6 +53,11 @@ inline constexpr std::string_view kNoneLabel = "--none--";
 // The row's name: its list label, or the table's pattern ("Map 7").
 [[nodiscard]] std::string rowName(const TableSet &set, const TableDefinition &table, int index, const RomImage &image,
                                   const TextTable &names);
+// Whether a field of the table names items or monsters; what its records name, in record order, each
+// with its row name when the table's rows are named from a list.
+[[nodiscard]] bool namesIds(const TableSet &set, const TableDefinition &table);
+[[nodiscard]] std::vector<RecordUse> usesOf(const TableSet &set, const TableDefinition &table, const RomImage &image,
+                                            const TextTable &names);
 // A pointer field's target as a buffer index (RomBase included).
 [[nodiscard]] std::int64_t pointerTarget(const RomImage &image, const FieldDefinition &field, std::int64_t value);
 // The text a text pointer addresses, decoded with the names table.

@@ -29,7 +29,7 @@ RecordEditorFrame::RecordEditorFrame(const EditorContext &context, Editor editor
         editor_.list, [this](int row) { return editor_.offsetOf(row) + context_.image.romBase(); },
         QStringLiteral("recordOffsetLabel"));
     if (editor_.uses) {
-        refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
+        refs_ = CrossReferences::build(context_.image, context_.table, context_.session.catalog());
         whereUsed_ = WhereUsedList::addTo(dialog, editor_.usesBeside ? editor_.usesBeside : editor_.list, context_,
                                           [this](RomImage &image) { editor_.store(image, selected()); });
     }
@@ -99,7 +99,7 @@ void RecordEditorFrame::save()
     store(context_.image);
     saveWholeImage(context_, editor_.dialog, &beforeStore);
     if (whereUsed_)
-        refs_ = CrossReferences::build(context_.image, context_.table, context_.session.definitions());
+        refs_ = CrossReferences::build(context_.image, context_.table, context_.session.catalog());
     if (editor_.afterSave)
         editor_.afterSave();
     showRecord(k);
