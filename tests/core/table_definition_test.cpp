@@ -249,30 +249,37 @@ TEST(TableDefinitions, HostileFilesAreLeftOutAndTheOthersLoad)
     EXPECT_NE(set->table("t999"), nullptr);
 }
 
-// The gil amounts, written in code, described as a definition: the same export, and an import through it
-// writes what the hand-written import writes.
-TEST(TableDefinitions, GilAmountsAsADefinitionExportWhatTheHandWrittenKindExports)
+// The flat tables written in code (gil amounts, buy and sell prices), each described as a definition: the
+// same export, and an import through it writes what the hand-written import writes, clamps included.
+TEST(TableDefinitions, FlatKindsAsDefinitionsExportAndImportWhatTheHandWrittenKindsDo)
 {
-    const auto set = setOf(R"({"format": "talvek-tables/1", "tables": [
-        {"key": "gil_amounts_defined", "title": "Gil amounts", "alias_of": "gil_amounts", "offset": "0x179F0",
-         "count": 16, "stride": 2, "shape": "values", "fields": [{"name": "gil", "at": 0, "type": "u16"}]}]})");
-    const RecordCatalog inUse(set);
-    for (const SampleKind kind : {SampleKind::Standard, SampleKind::Combo}) {
-        RomImage image(test::randomisedSample(kind, 5), "x.nes");
-        const Json document = exportAllRecords(image, test::shippedDteTable(), inUse);
-        EXPECT_EQ(document["gil_amounts_defined"], document["gil_amounts"]);
+    const struct {
+        const char *key;
+        const char *offset;
+        int count;
+    } kinds[] = {{"gil_amounts", "0x179F0", 16}, {"buy_prices", "0x38190", 64}, {"sell_prices", "0x38010", 192}};
+    for (const auto &k : kinds) {
+        const std::string key = k.key;
+        const auto set =
+            setOf(R"({"format": "talvek-tables/1", "tables": [{"key": ")" + key
+                  + R"(_defined", "title": "Defined", "alias_of": ")" + key + R"(", "offset": ")" + k.offset
+                  + R"(", "count": )" + std::to_string(k.count)
+                  + R"(, "stride": 2, "shape": "values", "fields": [{"name": "v", "at": 0, "type": "u16"}]}]})");
+        const RecordCatalog inUse(set);
+        for (const SampleKind kind : {SampleKind::Standard, SampleKind::Combo}) {
+            RomImage image(test::randomisedSample(kind, 5), "x.nes");
+            const Json document = exportAllRecords(image, test::shippedDteTable(), inUse);
+            EXPECT_EQ(document[key + "_defined"], document[key]) << key;
 
-        Json change = Json::object();
-        change["gil_amounts_defined"] = document["gil_amounts"];
-        change["gil_amounts_defined"][3] = 70000; // past what 16 bits hold: clamped as the editor does
-        change["gil_amounts_defined"][4] = 1234;
-        RomImage byHand = image;
-        Json handChange = Json::object();
-        handChange["gil_amounts"] = change["gil_amounts_defined"];
-        importAllRecords(image, change, test::shippedDteTable(), inUse);
-        importAllRecords(byHand, handChange, test::shippedDteTable(), inUse);
-        EXPECT_EQ(image.bytes(), byHand.bytes());
-        EXPECT_NE(image.bytes(), test::randomisedSample(kind, 5));
+            Json change = document[key];
+            change[3] = 70000; // past what 16 bits hold: clamped as the editor does
+            change[4] = 1234;
+            RomImage byHand = image;
+            importAllRecords(image, Json{{key + "_defined", change}}, test::shippedDteTable(), inUse);
+            importAllRecords(byHand, Json{{key, change}}, test::shippedDteTable(), inUse);
+            EXPECT_EQ(image.bytes(), byHand.bytes()) << key;
+            EXPECT_NE(image.bytes(), test::randomisedSample(kind, 5)) << key;
+        }
     }
 }
 
