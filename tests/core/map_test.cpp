@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <random>
 
+#include "core/image/image_map.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/map_picture.h"
+#include "core/maps/map_regions.h"
 #include "core/maps/run_length.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
+#include "core/text/text_groups.h"
+#include "test_support.h"
 
 namespace talvek::maps {
 namespace {
@@ -69,8 +73,8 @@ TEST(RunLength, EncodesShortestWithoutCountsOfOneAndRoundTrips)
         std::vector<std::uint8_t> ids;
         while (ids.size() < kRowLength) {
             const auto id = static_cast<std::uint8_t>(trial % 3 == 0 ? 0x7F : random() % 0x80);
-            const std::size_t run = std::min<std::size_t>(1 + random() % (trial % 5 == 0 ? 256 : 6),
-                                                          kRowLength - ids.size());
+            const std::size_t run =
+                std::min<std::size_t>(1 + random() % (trial % 5 == 0 ? 256 : 6), kRowLength - ids.size());
             ids.insert(ids.end(), run, id);
         }
         const auto stored = encodeRow(ids);
@@ -174,8 +178,7 @@ TEST(MapPicture, TheWorldIsDrawnAsThePlainReadingOfItsTablesSays)
         const int p = image.game(kWorldAttributes + tile) & 3;
         const std::array<std::uint8_t, 4> colors{image.game(0x390), image.game(0x390 + 4 * p + 1),
                                                  image.game(0x390 + 4 * p + 2), image.game(0x390 + 4 * p + 3)};
-        ASSERT_EQ(picture.pixel(x, y), plainPixel(image, pattern, x % 8, y % 8, colors, palette))
-            << x << "," << y;
+        ASSERT_EQ(picture.pixel(x, y), plainPixel(image, pattern, x % 8, y % 8, colors, palette)) << x << "," << y;
     }
 }
 
@@ -228,8 +231,7 @@ TEST(TownMap, BlocksBecomeTilesAndTheMapIsDrawnFromItsOwnPatternTable)
         const std::uint16_t tile = map.tileAt(x / 16, y / 16);
         const int own = tile & 0x7F;
         const int q = (y % 16) / 8 * 2 + (x % 16) / 8;
-        const std::uint8_t pattern =
-            image.game(own < 0x40 ? 0x0510 + 0x40 * q + own : 0x0610 + 0x40 * q + own - 0x40);
+        const std::uint8_t pattern = image.game(own < 0x40 ? 0x0510 + 0x40 * q + own : 0x0610 + 0x40 * q + own - 0x40);
         std::int64_t patternAt = 0;
         if (pattern < 0x02)
             patternAt = 0x0DED0 + 32 * 3 + 16 * pattern;
@@ -249,8 +251,7 @@ TEST(TownMap, BlocksBecomeTilesAndTheMapIsDrawnFromItsOwnPatternTable)
             for (int v = 1; v < 4; ++v)
                 colors[static_cast<std::size_t>(v)] =
                     image.game(0x0E10 + 0x80 * (v - 1) + (image.game(kMapProperties + 16 * 7 + 1 + p) & 0x7F));
-        ASSERT_EQ(picture.pixel(x, y), plainPixel(image, patternAt, x % 8, y % 8, colors, palette))
-            << x << "," << y;
+        ASSERT_EQ(picture.pixel(x, y), plainPixel(image, patternAt, x % 8, y % 8, colors, palette)) << x << "," << y;
     }
 }
 
@@ -301,7 +302,7 @@ TEST(TownMap, ProblemsAreListedAndTheMissingPartIsMarked)
     auto bytes = townImage(5, 0xFF); // small set 15, large set 7
     putBytes(bytes, 0x14200, {0x81, 210, 0xFF});
     bytes[kMapProperties + 16 * 7 + 2] = 0x85;
-    bytes[kTilemapIds + 8] = 0x85; // map 8 shares map 7's tilemap
+    bytes[kTilemapIds + 8] = 0x85;      // map 8 shares map 7's tilemap
     bytes[kTilemapIds + 9] = 0x80 + 60; // bank 05, pointer 60: a dummy
     put16(bytes, 0x14010 + 2 * 60, cpuAddress(5, 0x14200));
     bytes[kTilemapIds + 10] = 100; // bank 04, pointer 100 of 96
@@ -324,8 +325,48 @@ TEST(TownMap, ProblemsAreListedAndTheMissingPartIsMarked)
     const auto lists = [](const TownMap &other, const std::string &problem) {
         return std::ranges::find(other.problems, problem) != other.problems.end();
     };
-    EXPECT_TRUE(lists(decodeTownMap(image, 9), "tilemap 0xBC: its pointer is one of the placeholders the game never uses"));
+    EXPECT_TRUE(
+        lists(decodeTownMap(image, 9), "tilemap 0xBC: its pointer is one of the placeholders the game never uses"));
     EXPECT_TRUE(lists(decodeTownMap(image, 10), "tilemap 0x64: pointer 100 is past the bank's 96 pointers"));
+}
+
+// The sample lays its texts out as the game does: every pointer a CPU address $8000-$BFFF of the text's
+// bank, no text on a byte of map data or of another kind, and the map data clear of every kind's table.
+TEST(MapRegions, TheSamplesTextsAndTablesLeaveTheMapDataFree)
+{
+    for (const SampleKind kind : {SampleKind::Standard, SampleKind::Combo}) {
+        const RomImage image(test::sampleBytes(kind), "s.nes");
+        const ImageMap imageMap(image, test::codedKinds());
+        const auto onMapData = [&](std::int64_t start, std::int64_t end) -> std::string {
+            for (const MapDataRegion &region : mapDataRegions())
+                if (start < region.end() + image.romBase() && region.start + image.romBase() < end)
+                    return std::string(region.name);
+            return {};
+        };
+        for (int group = 0; group < static_cast<int>(kTextGroups.size()); ++group)
+            for (int entry = 0; entry < textEntryCount(group); ++entry) {
+                const TextEntryLocation location = locateTextEntry(image, group, entry);
+                if (!location.textLocation)
+                    continue;
+                const std::int64_t start = *location.textLocation;
+                const std::int64_t end = start + storedTextLength(image, group, location);
+                const std::string where =
+                    std::string(kTextGroups[static_cast<std::size_t>(group)].name) + " " + std::to_string(entry);
+                if (location.pointerLocation) {
+                    EXPECT_GE(location.pointerValue, 0x8000) << where;
+                    EXPECT_LT(location.pointerValue, 0xC000) << where;
+                }
+                EXPECT_EQ(onMapData(start, end), "") << where;
+                if (group == kCharactersGroup)
+                    continue; // the names are part of the character records
+                for (const MapRegion &region : imageMap.regions())
+                    if (region.type == MapRegion::Type::Table && region.kind != kTextKey)
+                        EXPECT_FALSE(start < region.end && region.start < end) << where << " on " << region.name;
+            }
+        for (const MapRegion &region : imageMap.regions())
+            if (region.type == MapRegion::Type::Table && region.kind != kTextKey)
+                EXPECT_EQ(onMapData(region.start, region.end), "") << region.name;
+    }
 }
 
 } // namespace

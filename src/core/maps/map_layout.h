@@ -8,12 +8,15 @@
 namespace talvek::maps {
 
 inline constexpr int kMapCount = 256;
-inline constexpr int kMapSide = 16;   // blocks of a town map's tilemap, each way
+inline constexpr int kMapSide = 16;    // blocks of a town map's tilemap, each way
 inline constexpr int kWorldSide = 256; // tiles of the world, each way
 inline constexpr int kTownTileSide = 32;
 inline constexpr std::uint8_t kMissing = 0xFF; // an id the stored data does not give (a short row)
 
-[[nodiscard]] constexpr std::int64_t bankStart(int bank) { return 0x10 + 0x4000 * std::int64_t{bank}; }
+[[nodiscard]] constexpr std::int64_t bankStart(int bank)
+{
+    return 0x10 + 0x4000 * std::int64_t{bank};
+}
 // A pointer's target when it is a CPU address $8000-$BFFF; -1 when it is not.
 [[nodiscard]] constexpr std::int64_t pointerTarget(int bank, int address)
 {
@@ -24,7 +27,7 @@ inline constexpr std::uint8_t kMissing = 0xFF; // an id the stored data does not
 inline constexpr int kWorldBank = 1;
 inline constexpr std::int64_t kWorldRowPointers = 0x04010;
 inline constexpr std::int64_t kWorldRows = 0x04210;
-inline constexpr std::int64_t kWorldRowsEnd = 0x07C4E; // after the last byte of the stored rows
+inline constexpr std::int64_t kWorldRowsEnd = 0x07C4E;        // after the last byte of the stored rows
 inline constexpr std::int64_t kWorldTileProperties = 0x00010; // 128 x 2
 inline constexpr std::int64_t kWorldQuarters = 0x00110;       // 4 x 128: TL, TR, BL, BR
 inline constexpr std::int64_t kWorldAttributes = 0x00310;     // 128
@@ -66,12 +69,12 @@ inline constexpr std::int64_t kBlockQuarters[] = {0x0710, 0x0810, 0x0910}; // ex
 inline constexpr std::int64_t kTileQuarters[] = {0x0410, 0x0510, 0x0610};
 inline constexpr std::int64_t kTileAttributes[] = {0x0A10, 0x0A50, 0x0A90};
 inline constexpr std::int64_t kFillAttributes = 0x003D2;
-inline constexpr std::int64_t kTownTileProperties = 0x00B10; // 128 x 2
+inline constexpr std::int64_t kTownTileProperties = 0x00B10;             // 128 x 2
 inline constexpr std::int64_t kSubPalettes[] = {0x0E10, 0x0E90, 0x0F10}; // colours 1, 2, 3 of sub-palette p at +p
 inline constexpr std::uint8_t kFixedPalette[] = {0x00, 0x02, 0x30};      // background palette 3, colours 1-3
 
 // The pattern table of a town map.
-inline constexpr std::int64_t kFillPatterns = 0x0DED0; // 2 tiles per fill index
+inline constexpr std::int64_t kFillPatterns = 0x0DED0;             // 2 tiles per fill index
 inline constexpr std::int64_t kSetPatterns[] = {0x0C010, 0x0C250}; // exterior, interior: 36 tiles
 inline constexpr std::int64_t kSmallSetPatterns = 0x0C490;         // 12 tiles per set
 inline constexpr std::int64_t kLargeSetPatterns = 0x0CC10;         // 60 tiles per set

@@ -29,8 +29,8 @@ void readTilemap(const RomImage &image, TownMap &map)
     const int index = map.tilemapId & 0x7F;
     const std::string name = "tilemap " + hex2(map.tilemapId);
     if (index >= bank.pointerCount) {
-        map.problems.push_back(name + ": pointer " + std::to_string(index) + " is past the bank's " +
-                               std::to_string(bank.pointerCount) + " pointers");
+        map.problems.push_back(name + ": pointer " + std::to_string(index) + " is past the bank's "
+                               + std::to_string(bank.pointerCount) + " pointers");
         return;
     }
     if (index >= bank.dummyFrom)
@@ -43,17 +43,17 @@ void readTilemap(const RomImage &image, TownMap &map)
         return;
     }
     const std::int64_t end = bankStart(bank.bank + 1);
-    const DecodedRow decoded = decodeRow(std::span(image.bytes().data() + image.romBase() + target,
-                                                   static_cast<std::size_t>(end - target)));
+    const DecodedRow decoded =
+        decodeRow(std::span(image.bytes().data() + image.romBase() + target, static_cast<std::size_t>(end - target)));
     std::ranges::copy(decoded.ids, map.blocks.begin());
     map.tilemapOffset = target;
     map.tilemapBytes = decoded.bytesRead;
     map.tilemapComplete = decoded.complete();
     if (!map.tilemapComplete)
-        map.problems.push_back(name + ": decodes to " + std::to_string(decoded.ids.size()) +
-                               (decoded.overran ? "+" : "") + " blocks (256 expected)" +
-                               (decoded.ended ? "" : ", no end byte in its bank") +
-                               (decoded.ids.size() < kRowLength ? "; the rest is marked" : ""));
+        map.problems.push_back(name + ": decodes to " + std::to_string(decoded.ids.size())
+                               + (decoded.overran ? "+" : "") + " blocks (256 expected)"
+                               + (decoded.ended ? "" : ", no end byte in its bank")
+                               + (decoded.ids.size() < kRowLength ? "; the rest is marked" : ""));
 }
 
 void resolvePlaceholders(TownMap &map)
@@ -78,8 +78,8 @@ void resolvePlaceholders(TownMap &map)
             map.placeholders.push_back(placeholder);
         }
     if (map.placeholders.size() > kMaxPlaceholders)
-        map.problems.push_back(std::to_string(map.placeholders.size()) +
-                               " placeholders (chests, doors, entrances); the game has trigger bytes for 8");
+        map.problems.push_back(std::to_string(map.placeholders.size())
+                               + " placeholders (chests, doors, entrances); the game has trigger bytes for 8");
     if (perKind[0] > 16)
         map.problems.push_back(std::to_string(perKind[0]) + " chests; the game has tiles for 16");
 }
@@ -136,17 +136,17 @@ TownMap decodeTownMap(const RomImage &image, int id)
     map.smallSet = (map.tileset >> 1) & 0x0F;
     map.largeSet = map.tileset >> 5;
     if (map.smallSet >= kSmallSetCount || map.largeSet >= kLargeSetCount)
-        map.problems.push_back("tileset " + hex2(map.tileset) + ": small set " + std::to_string(map.smallSet) +
-                               ", large set " + std::to_string(map.largeSet) + " (at most 9 and 4)");
+        map.problems.push_back("tileset " + hex2(map.tileset) + ": small set " + std::to_string(map.smallSet)
+                               + ", large set " + std::to_string(map.largeSet) + " (at most 9 and 4)");
     const std::uint8_t startX = image.game(kStartX + map.id);
     map.startX = startX & 0x1F;
     map.fill = startX >> 5;
     map.startY = image.game(kStartY + map.id);
     for (int i = 0; i < 3; ++i)
         if (map.properties[static_cast<std::size_t>(1 + i)] >= 0x80)
-            map.problems.push_back("background palette " + std::to_string(i) + ": sub-palette " +
-                                   hex2(map.properties[static_cast<std::size_t>(1 + i)]) + " drawn as " +
-                                   hex2(map.subPalette(i)));
+            map.problems.push_back("background palette " + std::to_string(i) + ": sub-palette "
+                                   + hex2(map.properties[static_cast<std::size_t>(1 + i)]) + " drawn as "
+                                   + hex2(map.subPalette(i)));
 
     readTilemap(image, map);
     for (int by = 0; by < kMapSide; ++by)

@@ -19,9 +19,9 @@ struct Placeholder {
     Kind kind = Kind::Chest;
     int x = 0; // in tiles of 16 x 16
     int y = 0;
-    int trigger = 0;          // the trigger byte's value (a chest id, a door's value, an entrance's target map)
-    std::uint8_t tile = 0;    // the tile it becomes
-    bool resolved = true;     // false past the eighth: the game has no trigger byte for it
+    int trigger = 0;       // the trigger byte's value (a chest id, a door's value, an entrance's target map)
+    std::uint8_t tile = 0; // the tile it becomes
+    bool resolved = true;  // false past the eighth: the game has no trigger byte for it
 };
 
 struct Npc {
@@ -49,7 +49,7 @@ struct TownMap {
     int startX = 0;
     int startY = 0;
     int fill = 0;
-    std::array<std::uint8_t, 256> blocks{};    // 16 x 16
+    std::array<std::uint8_t, 256> blocks{};  // 16 x 16
     std::array<std::uint16_t, 1024> tiles{}; // 32 x 32 after the placeholders, kMissingTile under missing blocks
     std::vector<Placeholder> placeholders;
     std::vector<Npc> npcs;

@@ -50,8 +50,8 @@ WorldMap decodeWorld(const RomImage &image)
         const int address = image.game(at) | image.game(at + 1) << 8;
         const std::int64_t target = pointerTarget(kWorldBank, address);
         if (target < 0) {
-            world.problems.push_back("row " + std::to_string(y) + ": pointer $" + hex(address, 4) +
-                                     " lies outside bank 01");
+            world.problems.push_back("row " + std::to_string(y) + ": pointer $" + hex(address, 4)
+                                     + " lies outside bank 01");
             continue;
         }
         const std::span<const std::uint8_t> bank(image.bytes().data() + image.romBase() + target,
@@ -62,10 +62,10 @@ WorldMap decodeWorld(const RomImage &image)
         row.bytes = decoded.bytesRead;
         row.complete = decoded.complete();
         if (!row.complete)
-            world.problems.push_back("row " + std::to_string(y) + " at 0x" + hex(target + image.romBase(), 5) +
-                                     ": decodes to " + std::to_string(decoded.ids.size()) +
-                                     (decoded.overran ? "+ ids" : " ids") +
-                                     (decoded.ended ? "" : ", no end byte in its bank") + " (256 expected)");
+            world.problems.push_back("row " + std::to_string(y) + " at 0x" + hex(target + image.romBase(), 5)
+                                     + ": decodes to " + std::to_string(decoded.ids.size())
+                                     + (decoded.overran ? "+ ids" : " ids")
+                                     + (decoded.ended ? "" : ", no end byte in its bank") + " (256 expected)");
     }
     return world;
 }

@@ -385,21 +385,23 @@ void SampleImageBuilder::writeGraphics(std::vector<std::uint8_t> &bytes, std::in
 
 void SampleImageBuilder::writeBankC010Names(std::vector<std::uint8_t> &bytes, std::int64_t romBase) const
 {
+    // Their pointers are CPU addresses of bank 05 ($8000 = 0x14010), as in the game; the texts lie after the
+    // bank's tilemaps (which end at 0x15D76) and before the monster name pointers at 0x16C54.
     constexpr std::int64_t kBank = 0xC010;
-    SampleTextArea monsters(bytes, romBase, kBank, 0x12000, 0x13000, dteTable_);
+    SampleTextArea monsters(bytes, romBase, kBank, 0x15D80, 0x16300, dteTable_);
     int n = 0;
     for (auto variant : sample::kMonsterVariants)
         for (auto kind : sample::kMonsterKinds)
             monsters.writePointed(0x16C54, n++, std::string(kind) + std::string(variant));
 
-    SampleTextArea spells(bytes, romBase, kBank, 0x13000, 0x13400, dteTable_);
+    SampleTextArea spells(bytes, romBase, kBank, 0x16300, 0x16500, dteTable_);
     n = 0;
     for (auto spell : sample::kSpellNames)
         spells.writePointed(0x170CB, n++, spell);
     for (auto skill : sample::kMonsterSkills)
         spells.writePointed(0x170CB, n++, skill);
 
-    SampleTextArea messages(bytes, romBase, kBank, 0x13400, 0x14400, dteTable_);
+    SampleTextArea messages(bytes, romBase, kBank, 0x16500, 0x16C50, dteTable_);
     for (int m = 0; m < 99; ++m)
         messages.writePointed(0x172B7, m,
                               m < static_cast<int>(sample::kBattleMessages.size())
@@ -428,7 +430,7 @@ void SampleImageBuilder::writeDialogue(std::vector<std::uint8_t> &bytes, std::in
         int entries;
     } banks[] = {{0x18010, 0x10010, 0x18210, 0x1C000, 256},
                  {0x28012, 0x20010, 0x29000, 0x2B900, 256},
-                 {0x37F12, 0x2C010, 0x34000, 0x37F00, 80}};
+                 {0x37F12, 0x2C010, 0x34010, 0x37F00, 80}}; // texts from $8000 of their bank on
     for (int bank = 0; bank < 3; ++bank) {
         const auto &b = banks[bank];
         SampleTextArea area(bytes, romBase, b.bankBase, b.begin, b.end, dteTable_);

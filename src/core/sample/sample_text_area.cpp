@@ -35,7 +35,8 @@ void SampleTextArea::writePointed(std::int64_t tableOffset, int index, std::stri
 void SampleTextArea::writePointedBytes(std::int64_t tableOffset, int index, const std::vector<std::uint8_t> &encoded)
 {
     const std::int64_t pointer = writeBytes(encoded) - bankBase_;
-    if (pointer < 0 || pointer > 0xFFFF)
+    // The game's text pointers are CPU addresses $8000-$BFFF of the text's bank.
+    if (bankBase_ != 0 && (pointer < 0x8000 || pointer > 0xBFFF))
         throw std::logic_error("sample text lies outside its bank");
     writeRaw(tableOffset + 2 * index, static_cast<std::uint8_t>(pointer & 0xFF));
     writeRaw(tableOffset + 2 * index + 1, static_cast<std::uint8_t>(pointer >> 8));
