@@ -67,12 +67,9 @@ void requireDataFile(const Options &options, const char *fileName)
                                                     : "cannot read " + problem.path);
 }
 
-RomImage openRom(const std::string &path)
+void writeTextFile(const std::string &path, const std::string &text)
 {
-    auto image = readRomFile(path);
-    if (!image)
-        throw CommandError("cannot read ROM " + path + " (missing, unreadable, not a file or over 32 MiB)");
-    return std::move(*image);
+    writeBytes(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 // Names are decoded with the DTE table of the image's set.
@@ -88,17 +85,6 @@ NameTables bothNameTables(const Options &options)
     requireDataFile(options, kStandardDteTableFile.fileName);
     requireDataFile(options, kPrototypeDteTableFile.fileName);
     return options.session.nameTables();
-}
-
-void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
-{
-    if (const auto saved = saveRomFile(path, bytes); !saved)
-        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
-}
-
-void writeTextFile(const std::string &path, const std::string &text)
-{
-    writeBytes(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 // An image written to OUT replaces what is there only when that is a ROM image of a size Talvek knows (or
@@ -149,6 +135,20 @@ struct LockedEdit {
 
 } // namespace
 
+RomImage openRom(const std::string &path)
+{
+    auto image = readRomFile(path);
+    if (!image)
+        throw CommandError("cannot read ROM " + path + " (missing, unreadable, not a file or over 32 MiB)");
+    return std::move(*image);
+}
+
+void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
+{
+    if (const auto saved = saveRomFile(path, bytes); !saved)
+        throw CommandError("cannot write " + path + " (" + saved.reason + ")");
+}
+
 namespace {
 
 std::vector<std::uint8_t> readWhole(const std::string &path)
@@ -198,15 +198,11 @@ void applyBpsPatch(const Options &options, const std::string &romPath, const std
     }
 }
 
-namespace {
-
 const NesPalette &loadPalette(const Options &options)
 {
     requireDataFile(options, kPaletteFileName);
     return options.session.palette();
 }
-
-} // namespace
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct Options {
     mutable Session session;
     mutable std::optional<std::vector<DataFileProblem>> dataFileProblems; // set once the data files were read
 };
+
+// Shared by the command files: the ROM at path (CommandError when it cannot be read), a file written whole,
+// and the NES palette of the data files.
+[[nodiscard]] RomImage openRom(const std::string &path);
+void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes);
+[[nodiscard]] const NesPalette &loadPalette(const Options &options);
 
 // Import documents larger than this are refused before they are read: an export of any image is far smaller,
 // and parsing one costs about 25 times its size in memory.

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_commands.h"
+#include "cli/map_commands.h"
 #include "core/platform/file_system.h"
 #include "core/platform/utf8_path.h"
 
@@ -137,6 +138,16 @@ int main(int argc, char **argv)
     xref->add_option("N", xrefNumber, "item id, AI record or monster number (decimal, or hexadecimal with 0x)")
         ->required();
 
+    auto *mapCommand = app.add_subcommand("map", "the world map and the town and dungeon maps");
+    mapCommand->require_subcommand(1);
+    std::string mapRom, mapWhich, mapOut;
+    auto *mapList = mapCommand->add_subcommand("list", "one line per map, then the world's rows");
+    mapList->add_option("ROM", mapRom, "ROM image")->required();
+    auto *mapRender = mapCommand->add_subcommand("render", "the world or map N as the game draws it, as a PNG");
+    mapRender->add_option("ROM", mapRom, "ROM image")->required();
+    mapRender->add_option("MAP", mapWhich, "world, or a map number from 0 to 255")->required();
+    mapRender->add_option("OUT", mapOut, "PNG file")->required();
+
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
     std::vector<std::string> checkArguments;
@@ -223,6 +234,10 @@ int main(int argc, char **argv)
             printUses(options, xrefRom, xrefKind, xrefNumber, std::cout);
         else if (*importCommand)
             importRecords(options, importRom, importJson, importOut);
+        else if (*mapList)
+            printMapList(mapRom, std::cout);
+        else if (*mapRender)
+            renderMap(options, mapRom, mapWhich, mapOut);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/graphics/png_codec.h"
+#include "core/maps/map_picture.h"
 #include "core/rom/checksum.h"
 #include "test_support.h"
 
@@ -601,6 +603,41 @@ TEST(CliTables, CheckDefinitionsAndUseAFileBesideTheRom)
         std::string::npos);
     EXPECT_NE(warned.out.find("(the file is left out)"), std::string::npos);
     EXPECT_NE(warned.out.find("\"treasures\""), std::string::npos);
+}
+
+// map list names every map and the world's rows; map render draws what the core draws, as a PNG.
+TEST(CliMaps, ListAndRenderTheSamplesMaps)
+{
+    test::TempDir dir;
+    const std::string rom = dir.file("s.nes");
+    ASSERT_EQ(cli("sample " + quoted(rom)).status, 0);
+    const CliRun list = cli("map list " + quoted(rom));
+    ASSERT_EQ(list.status, 0) << list.out;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 257);
+    EXPECT_NE(list.out.find("\n9 tilemap 131 tileset 0x93 npcs 0x3F song 0x0C triggers 8\n"), std::string::npos)
+        << list.out;
+    EXPECT_TRUE(std::regex_search(list.out, std::regex("\nworld rows 256 bytes [0-9]+ of 14910\n$"))) << list.out;
+
+    const std::string png = dir.file("map1.png");
+    ASSERT_EQ(cli("map render " + quoted(rom) + " 1 " + quoted(png)).status, 0);
+    const DecodedPng picture = decodePng(test::readFile(png), 1 << 20);
+    const RomImage image(test::sampleBytes(), "s.nes");
+    NesPalette palette;
+    ASSERT_TRUE(palette.loadFromFile(std::string(TALVEK_DATA_DIR) + "/NESPalette.pal"));
+    const maps::RgbPicture drawn = maps::renderTownMap(image, maps::decodeTownMap(image, 1), palette);
+    ASSERT_EQ(picture.width, 512);
+    for (int y = 0; y < 512; y += 7)
+        for (int x = 0; x < 512; x += 5)
+            ASSERT_EQ(picture.colorAt(x, y), drawn.pixel(x, y)) << x << "," << y;
+
+    for (const char *bad : {"256", "x", "-1"}) {
+        const CliRun refused = cli("map render " + quoted(rom) + " " + bad + " " + quoted(png));
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.out.find("map must be world or a number from 0 to 255"), std::string::npos) << refused.out;
+    }
+    const std::string gba = dir.file("g.gba");
+    ASSERT_EQ(cli("sample " + quoted(gba) + " --kind gba").status, 0);
+    EXPECT_NE(cli("map list " + quoted(gba)).out.find("does not hold the Final Fantasy II maps"), std::string::npos);
 }
 
 } // namespace

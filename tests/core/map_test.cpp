@@ -359,13 +359,17 @@ TEST(MapRegions, TheSamplesTextsAndTablesLeaveTheMapDataFree)
                 EXPECT_EQ(onMapData(start, end), "") << where;
                 if (group == kCharactersGroup)
                     continue; // the names are part of the character records
-                for (const MapRegion &region : imageMap.regions())
-                    if (region.type == MapRegion::Type::Table && region.kind != kTextKey)
+                for (const MapRegion &region : imageMap.regions()) {
+                    if (region.type == MapRegion::Type::Table && region.kind != kTextKey) {
                         EXPECT_FALSE(start < region.end && region.start < end) << where << " on " << region.name;
+                    }
+                }
             }
-        for (const MapRegion &region : imageMap.regions())
-            if (region.type == MapRegion::Type::Table && region.kind != kTextKey)
+        for (const MapRegion &region : imageMap.regions()) {
+            if (region.type == MapRegion::Type::Table && region.kind != kTextKey) {
                 EXPECT_EQ(onMapData(region.start, region.end), "") << region.name;
+            }
+        }
     }
 }
 

@@ -123,6 +123,34 @@ std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture &picture)
     return {begin, begin + length};
 }
 
+std::vector<std::uint8_t> encodeRgbPng(int width, int height, std::span<const std::uint8_t> rgb, int compression)
+{
+    if (width <= 0 || height <= 0
+        || rgb.size() != 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw PngError("cannot write an empty picture");
+    Context ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+    if (!ctx)
+        throw PngError("out of memory");
+    check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1), "cannot write the picture");
+    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, compression), "cannot write the picture");
+    spng_ihdr ihdr{static_cast<std::uint32_t>(width),
+                   static_cast<std::uint32_t>(height),
+                   8,
+                   SPNG_COLOR_TYPE_TRUECOLOR,
+                   0,
+                   0,
+                   SPNG_INTERLACE_NONE};
+    check(spng_set_ihdr(ctx.get(), &ihdr), "cannot write the picture");
+    check(spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+          "cannot write the picture");
+    std::size_t length = 0;
+    int error = 0;
+    std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &error), std::free);
+    check(error, "cannot write the picture");
+    const auto *begin = static_cast<const std::uint8_t *>(buffer.get());
+    return {begin, begin + length};
+}
+
 DecodedPng decodePng(std::span<const std::uint8_t> bytes, std::int64_t maxPixels, const std::string &noteKeyword)
 {
     Context ctx(spng_ctx_new(0), spng_ctx_free);

@@ -43,6 +43,10 @@ struct DecodedPng {
 // Compressed (deflate) PNG, 2 bits per pixel when the palette has at most four colours, 8 otherwise.
 [[nodiscard]] std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture &picture);
 
+// An RGB picture (3 bytes a pixel, top row first) as an 8-bit truecolour PNG; compression 0 (fastest) to 9.
+[[nodiscard]] std::vector<std::uint8_t> encodeRgbPng(int width, int height, std::span<const std::uint8_t> rgb,
+                                                     int compression = 6);
+
 // Reads a PNG of at most maxPixels pixels (checked before any pixel is decoded). Throws PngError for a file
 // that is not a PNG, is cut short or damaged, or is too large.
 [[nodiscard]] DecodedPng decodePng(std::span<const std::uint8_t> bytes, std::int64_t maxPixels,

@@ -18,6 +18,7 @@
 #include "core/rom/rom_image.h"
 #include "core/rom/size_class.h"
 #include "core/sample/sample_font.h"
+#include "core/sample/sample_maps.h"
 #include "core/sample/sample_names.h"
 #include "core/sample/sample_text_area.h"
 #include "core/text/keyword_list.h"
@@ -113,6 +114,7 @@ void SampleImageBuilder::writeGameData(std::vector<std::uint8_t> &bytes, std::in
     writeMonsters(bytes, romBase);
     writeShopsAndFormations(bytes, romBase); // after the weapons: the quantity sets end on their palette bytes
     writeWorld(bytes, romBase);
+    writeSampleMaps(bytes, romBase); // after the world tables: the maps use their chests and entrances
 }
 
 void SampleImageBuilder::writeWorld(std::vector<std::uint8_t> &bytes, std::int64_t romBase)

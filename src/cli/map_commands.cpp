@@ -1,0 +1,64 @@
+#include "cli/map_commands.h"
+
+#include <cstdio>
+
+#include "core/graphics/png_codec.h"
+#include "core/maps/map_layout.h"
+#include "core/maps/map_picture.h"
+#include "core/maps/town_map.h"
+#include "core/maps/world_map.h"
+#include "core/text/number_parsing.h"
+
+namespace talvek::cli {
+namespace {
+
+// Maps are read only where the game's layout is known: a standard or combo image.
+RomImage openMapImage(const std::string &romPath)
+{
+    RomImage image = openRom(romPath);
+    if (!image.holdsGameLayout() || image.sizeClass() == SizeClass::Gba || image.sizeClass() == SizeClass::Unknown)
+        throw CommandError(romPath + ": the image does not hold the Final Fantasy II maps");
+    return image;
+}
+
+std::string hex2(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+} // namespace
+
+void printMapList(const std::string &romPath, std::ostream &out)
+{
+    const RomImage image = openMapImage(romPath);
+    for (int id = 0; id < maps::kMapCount; ++id) {
+        const maps::TownMap map = maps::decodeTownMap(image, id);
+        out << id << " tilemap " << int{map.tilemapId} << " tileset " << hex2(map.tileset) << " npcs "
+            << hex2(map.properties[0]) << " song " << hex2(map.song()) << " triggers " << map.placeholders.size()
+            << '\n';
+    }
+    const maps::WorldMap world = maps::decodeWorld(image);
+    out << "world rows " << world.completeRows() << " bytes " << world.storedBytes() << " of "
+        << maps::kWorldRowsEnd - maps::kWorldRows << '\n';
+}
+
+void renderMap(const Options &options, const std::string &romPath, const std::string &which,
+               const std::string &outPath)
+{
+    const RomImage image = openMapImage(romPath);
+    const NesPalette &palette = loadPalette(options);
+    maps::RgbPicture picture;
+    if (which == "world") {
+        picture = maps::renderWorld(image, maps::decodeWorld(image), palette);
+    } else {
+        const auto id = parseLeadingDecimal(which);
+        if (which.empty() || which.find_first_not_of("0123456789") != std::string::npos || id < 0 || id > 255)
+            throw CommandError("map must be world or a number from 0 to 255: " + which);
+        picture = maps::renderTownMap(image, maps::decodeTownMap(image, static_cast<int>(id)), palette);
+    }
+    writeBytes(outPath, encodeRgbPng(picture.width, picture.height, picture.rgb, 3));
+}
+
+} // namespace talvek::cli
