@@ -44,8 +44,7 @@ void printMapList(const std::string &romPath, std::ostream &out)
         << maps::kWorldRowsEnd - maps::kWorldRows << '\n';
 }
 
-void renderMap(const Options &options, const std::string &romPath, const std::string &which,
-               const std::string &outPath)
+void renderMap(const Options &options, const std::string &romPath, const std::string &which, const std::string &outPath)
 {
     const RomImage image = openMapImage(romPath);
     const NesPalette &palette = loadPalette(options);

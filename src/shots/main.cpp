@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -34,6 +35,7 @@
 #include "ui/editors/c_table_editor.h"
 #include "ui/graphics/c_graphic.h"
 #include "ui/graphics/c_tile_browser.h"
+#include "ui/maps/c_map_viewer.h"
 #include "ui/text/c_text.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +175,24 @@ int main(int argc, char **argv)
         browser->showOffset(kFontTiles);
         services.save(*browser, QStringLiteral("tile_browser"));
         browser->close();
+    }
+
+    // The Map Viewer: the world around its first towns with passability, a town with every overlay, and a map
+    // whose tilemap stops short (the rest marked, the problem listed).
+    {
+        mainWindow.showMapViewer();
+        CMapViewer *viewer = mainWindow.mapViewer();
+        viewer->resize(viewer->sizeHint());
+        viewer->findChild<QCheckBox *>(QStringLiteral("passabilityCheck"))->setChecked(true);
+        viewer->showMap(CMapViewer::kWorldRow, QPoint(100, 110));
+        services.save(*viewer, QStringLiteral("map_viewer_world"));
+        viewer->findChild<QCheckBox *>(QStringLiteral("gridCheck"))->setChecked(true);
+        viewer->showMap(2, QPoint(16, 16));
+        services.save(*viewer, QStringLiteral("map_viewer_town"));
+        viewer->findChild<QCheckBox *>(QStringLiteral("gridCheck"))->setChecked(false);
+        viewer->showMap(14, QPoint(16, 24));
+        services.save(*viewer, QStringLiteral("map_viewer_problem"));
+        viewer->close();
     }
 
     // The Table Editor: the chests with their items, a form of byte arrays, a grid of two columns, bit ranges.

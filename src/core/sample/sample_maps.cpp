@@ -46,9 +46,9 @@ public:
                 int low = 0;
                 int high = 0;
                 for (int column = 0; column < 8; ++column) {
-                    const int v = art[static_cast<std::size_t>(8 * (q / 2) + row)][static_cast<std::size_t>(
-                                      8 * (q % 2) + column)] -
-                                  '0';
+                    const int v =
+                        art[static_cast<std::size_t>(8 * (q / 2) + row)][static_cast<std::size_t>(8 * (q % 2) + column)]
+                        - '0';
                     low = low << 1 | (v & 1);
                     high = high << 1 | (v >> 1);
                 }
@@ -123,7 +123,8 @@ void writeWorldGraphics(MapWriter &out)
 {
     // The backdrop (black) and four background palettes: water, green, earth, town.
     out.put(kBackdrop, 0x0F);
-    const std::uint8_t palettes[4][3] = {{0x01, 0x11, 0x21}, {0x09, 0x1A, 0x2A}, {0x07, 0x17, 0x37}, {0x16, 0x30, 0x2A}};
+    const std::uint8_t palettes[4][3] = {
+        {0x01, 0x11, 0x21}, {0x09, 0x1A, 0x2A}, {0x07, 0x17, 0x37}, {0x16, 0x30, 0x2A}};
     for (int p = 0; p < 4; ++p) {
         out.put(kWorldPalettes + 4 * p, 0x0F);
         for (int v = 1; v < 4; ++v)
@@ -134,8 +135,8 @@ void writeWorldGraphics(MapWriter &out)
         const Art &art;
         int palette;
         int blocked; // 1 foot, 2 canoe, 4 ship, 8 airship
-    } tiles[] = {{Ocean, kOcean, 0, 1 | 2},    {Beach, kBeach, 2, 0},       {Grass, kGrass, 1, 0},
-                 {Forest, kForest, 1, 0},      {Mountain, kMountain, 2, 7}, {Desert, kDesert, 2, 0}};
+    } tiles[] = {{Ocean, kOcean, 0, 1 | 2}, {Beach, kBeach, 2, 0},       {Grass, kGrass, 1, 0},
+                 {Forest, kForest, 1, 0},   {Mountain, kMountain, 2, 7}, {Desert, kDesert, 2, 0}};
     int pattern = 0;
     const auto add = [&](int tile, const Art &art, int palette) {
         out.putArt(kWorldPatterns + 16 * pattern, art);
@@ -182,8 +183,8 @@ std::vector<std::vector<std::uint8_t>> worldTiles()
             else
                 tile = Grass;
         }
-    const std::pair<int, int> entrances[kSampleMaps] = {{100, 110}, {128, 60},  {104, 112}, {98, 108},  {70, 130},
-                                                        {72, 132},  {150, 100}, {130, 150}, {60, 100},  {120, 170},
+    const std::pair<int, int> entrances[kSampleMaps] = {{100, 110}, {128, 60},  {104, 112}, {98, 108}, {70, 130},
+                                                        {72, 132},  {150, 100}, {130, 150}, {60, 100}, {120, 170},
                                                         {124, 170}, {90, 160},  {170, 120}};
     for (int e = 0; e < kSampleMaps; ++e) {
         const auto [x, y] = entrances[e];
@@ -381,8 +382,8 @@ void writeTownGraphics(MapWriter &out)
         std::array<std::string, 16> shifted;
         for (int row = 0; row < 16; ++row) {
             const std::string_view line = kTFlower[static_cast<std::size_t>(row)];
-            shifted[static_cast<std::size_t>(row)] =
-                std::string(line.substr(static_cast<std::size_t>(s))) + std::string(line.substr(0, static_cast<std::size_t>(s)));
+            shifted[static_cast<std::size_t>(row)] = std::string(line.substr(static_cast<std::size_t>(s)))
+                                                     + std::string(line.substr(0, static_cast<std::size_t>(s)));
             flower[static_cast<std::size_t>(row)] = shifted[static_cast<std::size_t>(row)];
         }
         out.putArt(kSmallSetPatterns + 192 * s, flower);
@@ -399,8 +400,8 @@ void writeTownGraphics(MapWriter &out)
         int count;
         int palette;
         int property;
-    } common[] = {{kTChest, 0x40, 16, 1, 0x10}, {kTDoor, 0x50, 8, 1, 0x20},   {kTLocked, 0x58, 8, 1, 0x30},
-                  {kTStairs, 0x60, 8, 3, 0x80}, {kTUp, 0x68, 8, 3, 0x80},     {kTLadder, 0x70, 8, 1, 0x80},
+    } common[] = {{kTChest, 0x40, 16, 1, 0x10}, {kTDoor, 0x50, 8, 1, 0x20},     {kTLocked, 0x58, 8, 1, 0x30},
+                  {kTStairs, 0x60, 8, 3, 0x80}, {kTUp, 0x68, 8, 3, 0x80},       {kTLadder, 0x70, 8, 1, 0x80},
                   {kTHole, 0x78, 7, 3, 0x80},   {kTOpenChest, 0x7F, 1, 1, 0x00}};
     for (int l = 0; l < kLargeSetCount; ++l)
         for (std::size_t k = 0; k < std::size(common); ++k)
@@ -437,39 +438,95 @@ void writeTownGraphics(MapWriter &out)
 
 // Blocks (2 x 2 tiles: TL, TR, BL, BR) of each set.
 enum ExteriorBlock : std::uint8_t {
-    BGrass, BPath, BTree, BWater, BRoof, BWall, BHouseDoor, BChest, BLockedDoor, BStairs, BUp, BLadder, BHole,
-    BFlowers, BFill, BBridge, BStone, BFence
+    BGrass,
+    BPath,
+    BTree,
+    BWater,
+    BRoof,
+    BWall,
+    BHouseDoor,
+    BChest,
+    BLockedDoor,
+    BStairs,
+    BUp,
+    BLadder,
+    BHole,
+    BFlowers,
+    BFill,
+    BBridge,
+    BStone,
+    BFence
 };
 enum InteriorBlock : std::uint8_t {
-    BFloor, BIWall, BCounter, BIChest, BIDoor, BILocked, BIStairs, BIUp, BILadder, BIHole, BPillar, BRug, BTable,
-    BBed, BIFill, BWindow, BShelf
+    BFloor,
+    BIWall,
+    BCounter,
+    BIChest,
+    BIDoor,
+    BILocked,
+    BIStairs,
+    BIUp,
+    BILadder,
+    BIHole,
+    BPillar,
+    BRug,
+    BTable,
+    BBed,
+    BIFill,
+    BWindow,
+    BShelf
 };
 
 void writeBlocks(MapWriter &out)
 {
     using Quarters = std::array<std::uint8_t, 4>;
     const Quarters exterior[] = {
-        {XGrass, XGrass, XGrass, XGrass},   {XPath, XPath, XPath, XPath},         {XTree, XTree, XTree, XTree},
-        {XWater, XWater, XWater, XWater},   {XRoof, XRoof, XRoof, XRoof},         {XWall, XWall, XWall, XWall},
-        {XWall, XWall, kDoor, XWall},       {kChest, XGrass, XGrass, XGrass},     {XWall, XWall, kLocked, XWall},
-        {kStairs, XPath, XPath, XPath},     {kUp, XPath, XPath, XPath},           {kLadder, XPath, XPath, XPath},
-        {kHole, XGrass, XGrass, XGrass},    {XFlower, XGrass, XGrass, XFlower},   {kFillTile, kFillTile, kFillTile, kFillTile},
-        {XBridge, XBridge, XBridge, XBridge}, {XStone, XStone, XStone, XStone},   {XFence, XFence, XGrass, XGrass},
+        {XGrass, XGrass, XGrass, XGrass},
+        {XPath, XPath, XPath, XPath},
+        {XTree, XTree, XTree, XTree},
+        {XWater, XWater, XWater, XWater},
+        {XRoof, XRoof, XRoof, XRoof},
+        {XWall, XWall, XWall, XWall},
+        {XWall, XWall, kDoor, XWall},
+        {kChest, XGrass, XGrass, XGrass},
+        {XWall, XWall, kLocked, XWall},
+        {kStairs, XPath, XPath, XPath},
+        {kUp, XPath, XPath, XPath},
+        {kLadder, XPath, XPath, XPath},
+        {kHole, XGrass, XGrass, XGrass},
+        {XFlower, XGrass, XGrass, XFlower},
+        {kFillTile, kFillTile, kFillTile, kFillTile},
+        {XBridge, XBridge, XBridge, XBridge},
+        {XStone, XStone, XStone, XStone},
+        {XFence, XFence, XGrass, XGrass},
     };
     const Quarters interior[] = {
-        {IFloor, IFloor, IFloor, IFloor},   {IWall, IWall, IWall, IWall},         {ICounter, ICounter, IFloor, IFloor},
-        {kChest, IFloor, IFloor, IFloor},   {IWall, IWall, kDoor, IWall},         {IWall, IWall, kLocked, IWall},
-        {kStairs, IFloor, IFloor, IFloor},  {kUp, IFloor, IFloor, IFloor},        {kLadder, IFloor, IFloor, IFloor},
-        {kHole, IFloor, IFloor, IFloor},    {IPillar, IFloor, IPillar, IFloor},   {IRug, IRug, IRug, IRug},
-        {ITable, ITable, IFloor, IFloor},   {IBed, IFloor, IBed, IFloor},         {kFillTile, kFillTile, kFillTile, kFillTile},
-        {IWindow, IWindow, IWall, IWall},   {IShelf, IShelf, IFloor, IFloor},
+        {IFloor, IFloor, IFloor, IFloor},
+        {IWall, IWall, IWall, IWall},
+        {ICounter, ICounter, IFloor, IFloor},
+        {kChest, IFloor, IFloor, IFloor},
+        {IWall, IWall, kDoor, IWall},
+        {IWall, IWall, kLocked, IWall},
+        {kStairs, IFloor, IFloor, IFloor},
+        {kUp, IFloor, IFloor, IFloor},
+        {kLadder, IFloor, IFloor, IFloor},
+        {kHole, IFloor, IFloor, IFloor},
+        {IPillar, IFloor, IPillar, IFloor},
+        {IRug, IRug, IRug, IRug},
+        {ITable, ITable, IFloor, IFloor},
+        {IBed, IFloor, IBed, IFloor},
+        {kFillTile, kFillTile, kFillTile, kFillTile},
+        {IWindow, IWindow, IWall, IWall},
+        {IShelf, IShelf, IFloor, IFloor},
     };
     for (std::size_t b = 0; b < std::size(exterior); ++b)
         for (int q = 0; q < 4; ++q)
-            out.put(kBlockQuarters[0] + 0x40 * q + static_cast<std::int64_t>(b), exterior[b][static_cast<std::size_t>(q)]);
+            out.put(kBlockQuarters[0] + 0x40 * q + static_cast<std::int64_t>(b),
+                    exterior[b][static_cast<std::size_t>(q)]);
     for (std::size_t b = 0; b < std::size(interior); ++b)
         for (int q = 0; q < 4; ++q)
-            out.put(kBlockQuarters[1] + 0x40 * q + static_cast<std::int64_t>(b), interior[b][static_cast<std::size_t>(q)]);
+            out.put(kBlockQuarters[1] + 0x40 * q + static_cast<std::int64_t>(b),
+                    interior[b][static_cast<std::size_t>(q)]);
     for (int q = 0; q < 4; ++q)
         out.put(kBlockQuarters[2] + 0x40 * q, kFillTile); // common block 0x40: all fill
 }
@@ -553,7 +610,8 @@ void writeTownMaps(MapWriter &out)
                                .at(13, 13, BLadder)
                                .at(2, 13, BHole)
                                .rect(6, 12, 4, 2, BStone));
-    tilemaps.emplace(0x06, Tilemap(BFloor).border(BIWall).rect(2, 2, 3, 1, BTable).rect(11, 2, 1, 4, BBed).at(7, 15, BIDoor));
+    tilemaps.emplace(0x06,
+                     Tilemap(BFloor).border(BIWall).rect(2, 2, 3, 1, BTable).rect(11, 2, 1, 4, BBed).at(7, 15, BIDoor));
     tilemaps.emplace(0x07, Tilemap(BStone)
                                .rect(2, 2, 3, 3, BGrass)
                                .rect(10, 4, 4, 4, BGrass)

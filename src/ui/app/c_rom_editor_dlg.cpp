@@ -74,7 +74,8 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
     auto *editMenu = menuBar->addMenu(QStringLiteral("&Edit"));
     editMenu->addActions({history_->undoAction(), history_->redoAction()});
     editMenu->addSeparator();
-    editMenu->addActions({launcher_->findAction(), launcher_->tileBrowserAction(), launcher_->tableEditorAction()});
+    editMenu->addActions({launcher_->findAction(), launcher_->tileBrowserAction(), launcher_->tableEditorAction(),
+                          launcher_->mapViewerAction()});
     editMenu->addSeparator();
     editMenu->addAction(history_->recordHistoryAction());
     askSharedChangesAction_ = editMenu->addAction(QStringLiteral("Ask before changing shared entries"));

@@ -32,6 +32,7 @@ namespace talvek {
 
 class CFindDlg;
 class CHistoryDlg;
+class CMapViewer;
 class CTileBrowser;
 class UiServices;
 
@@ -68,6 +69,9 @@ public:
     [[nodiscard]] QAction *tableEditorAction() const { return launcher_->tableEditorAction(); }
     [[nodiscard]] CFindDlg *findWindow() const { return launcher_->findWindow(); }
     [[nodiscard]] CTileBrowser *tileBrowser() const { return launcher_->tileBrowser(); }
+    void showMapViewer() { launcher_->showMapViewer(); }
+    [[nodiscard]] QAction *mapViewerAction() const { return launcher_->mapViewerAction(); }
+    [[nodiscard]] CMapViewer *mapViewer() const { return launcher_->mapViewer(); }
 
     // Reads the table definitions for a ROM (shipped, the user's, ROMFILE.tables.json beside it) and puts them
     // in use; the files that cannot be used are named in one message and left out.

@@ -22,6 +22,7 @@
 #include "ui/editors/c_weapon.h"
 #include "ui/graphics/c_font_dlg.h"
 #include "ui/graphics/c_tile_browser.h"
+#include "ui/maps/c_map_viewer.h"
 #include "ui/text/c_text.h"
 
 namespace talvek {
@@ -33,8 +34,11 @@ EditorLauncher::EditorLauncher(Session &session, UiServices &services, SaveState
       tileBrowserAction_(namedAction(this, QStringLiteral("Tile Browser"), QStringLiteral("tileBrowserAction"),
                                      QKeySequence(Qt::CTRL | Qt::Key_T))),
       tableEditorAction_(namedAction(this, QStringLiteral("Table Editor..."), QStringLiteral("tableEditorAction"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_E)))
+                                     QKeySequence(Qt::CTRL | Qt::Key_E))),
+      mapViewerAction_(namedAction(this, QStringLiteral("Maps..."), QStringLiteral("mapViewerAction"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_M)))
 {
+    connect(mapViewerAction_, &QAction::triggered, this, &EditorLauncher::showMapViewer);
     connect(findAction_, &QAction::triggered, this, &EditorLauncher::showFind);
     connect(tileBrowserAction_, &QAction::triggered, this, &EditorLauncher::showTileBrowser);
     connect(tableEditorAction_, &QAction::triggered, this, [this] { showTableEditor(); });
@@ -55,6 +59,30 @@ void EditorLauncher::updateActions()
         findWindow_->refresh(session_.names());
     if (tileBrowser_ && tileBrowser_->isVisible())
         tileBrowser_->refresh();
+    // Maps are known in standard and combo images only.
+    mapViewerAction_->setEnabled(image.isLoaded() && image.holdsGameLayout()
+                                 && (image.sizeClass() == SizeClass::Ff2 || image.sizeClass() == SizeClass::Combo));
+    if (mapViewer_ && mapViewer_->isVisible()) {
+        if (mapViewerAction_->isEnabled())
+            mapViewer_->refresh();
+        else
+            mapViewer_->hide();
+    }
+}
+
+void EditorLauncher::showMapViewer()
+{
+    if (!mapViewerAction_->isEnabled())
+        return;
+    if (!mapViewer_) {
+        mapViewer_ = new CMapViewer(editorContext(), window_);
+        connect(mapViewer_, &CMapViewer::chestChosen, this, [this](int chest) { showTableEditor("treasures", chest); });
+    } else {
+        mapViewer_->refresh();
+    }
+    mapViewer_->show();
+    mapViewer_->raise();
+    mapViewer_->activateWindow();
 }
 
 void EditorLauncher::showFind()

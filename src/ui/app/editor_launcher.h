@@ -16,13 +16,14 @@ class QWidget;
 namespace talvek {
 
 class CFindDlg;
+class CMapViewer;
 class CTileBrowser;
 class Session;
 class UiServices;
 
 // Opens the editors on the session: the record editors (modal, one at a time, at a record when asked),
-// Edit > "Find..." and "Tile Browser" (windows beside the main one, made on first use and kept) and
-// "Table Editor..." (Ctrl+E). A place chosen in an editor's "Where used" list opens once that editor closed.
+// Edit > "Find...", "Tile Browser" and "Maps..." (windows beside the main one, made on first use and kept)
+// and "Table Editor..." (Ctrl+E). A place chosen in an editor's "Where used" list opens once that editor closed.
 class EditorLauncher : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     // The Find window, searching the image as it is now.
     void showFind();
     void showTileBrowser();
+    // The Map Viewer window (Ctrl+M), made on first use and kept; it reads the image as it is now.
+    void showMapViewer();
     // The tables of the definitions in use; at a table's record when a key is given.
     void showTableEditor(const std::string &key = {}, int record = 0);
     // Find, the Tile Browser and the Table Editor follow the image (and an open window shows it anew).
@@ -46,6 +49,8 @@ public:
     [[nodiscard]] QAction *findAction() const { return findAction_; }
     [[nodiscard]] QAction *tileBrowserAction() const { return tileBrowserAction_; }
     [[nodiscard]] QAction *tableEditorAction() const { return tableEditorAction_; }
+    [[nodiscard]] QAction *mapViewerAction() const { return mapViewerAction_; }
+    [[nodiscard]] CMapViewer *mapViewer() const { return mapViewer_; }
     [[nodiscard]] CFindDlg *findWindow() const { return findWindow_; }
     [[nodiscard]] CTileBrowser *tileBrowser() const { return tileBrowser_; }
 
@@ -64,7 +69,9 @@ private:
     QAction *findAction_;
     QAction *tileBrowserAction_;
     QAction *tableEditorAction_;
+    QAction *mapViewerAction_;
     CFindDlg *findWindow_ = nullptr;
+    CMapViewer *mapViewer_ = nullptr;
     CTileBrowser *tileBrowser_ = nullptr;
 };
 

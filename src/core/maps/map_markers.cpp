@@ -1,0 +1,105 @@
+#include "core/maps/map_markers.h"
+
+#include <cstdio>
+
+#include "core/maps/map_layout.h"
+#include "core/records/shop_record.h"
+#include "core/text/text_codec.h"
+
+namespace talvek::maps {
+namespace {
+
+constexpr std::int64_t kTreasures = 0x0C10; // the item each chest id gives
+
+std::string hex2(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+std::string at(int x, int y)
+{
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+} // namespace
+
+std::vector<MapMarker> townMarkers(const RomImage &image, const TownMap &map, const TextTable &names)
+{
+    using Layer = MapMarker::Layer;
+    std::vector<MapMarker> markers;
+    int chest = 0;
+    for (const Placeholder &p : map.placeholders) {
+        if (!p.resolved)
+            continue;
+        MapMarker marker{Layer::Doors, p.x, p.y};
+        switch (p.kind) {
+        case Placeholder::Kind::Chest: {
+            marker.layer = Layer::Chests;
+            marker.target = p.trigger;
+            const std::string contents =
+                map.gilChests() && p.trigger < shop::kBuyPriceCount
+                    ? std::to_string(shop::buyPrice(image, p.trigger)) + " gil"
+                    : decodeName(image, image.game(kTreasures + p.trigger), names);
+            marker.label = "chest " + std::to_string(chest++) + " (id " + std::to_string(p.trigger) + "): " + contents;
+            break;
+        }
+        case Placeholder::Kind::Door: marker.label = "door " + hex2(p.trigger); break;
+        case Placeholder::Kind::LockedDoor: marker.label = "locked door " + hex2(p.trigger); break;
+        default: {
+            marker.layer = Layer::Entrances;
+            marker.target = p.trigger;
+            marker.targetX = image.game(kStartX + p.trigger) & 0x1F;
+            marker.targetY = image.game(kStartY + p.trigger);
+            marker.label = "to map " + std::to_string(p.trigger) + " at " + at(marker.targetX, marker.targetY);
+            break;
+        }
+        }
+        markers.push_back(std::move(marker));
+    }
+    markers.push_back({Layer::Start, map.startX, map.startY, "start"});
+    for (const Npc &npc : map.npcs)
+        markers.push_back({Layer::Npcs, npc.x, npc.y, "NPC " + std::to_string(npc.id)});
+    return markers;
+}
+
+std::vector<MapMarker> worldMarkers(const RomImage &image, const WorldMap &world)
+{
+    std::vector<MapMarker> markers;
+    for (int y = 0; y < kWorldSide; ++y)
+        for (int x = 0; x < kWorldSide; ++x) {
+            const std::uint8_t tile = world.at(x, y);
+            if (tile == kMissing)
+                continue;
+            const WorldTileProperties properties = worldTileProperties(image, tile);
+            if (!properties.entrance)
+                continue;
+            const Entrance entrance = worldEntrance(image, properties.entranceIndex);
+            markers.push_back({MapMarker::Layer::Entrances, x, y,
+                               "entrance " + std::to_string(properties.entranceIndex) + ": to map " +
+                                   std::to_string(entrance.map) + " at " + at(entrance.x, entrance.y),
+                               entrance.map, entrance.x, entrance.y});
+        }
+    return markers;
+}
+
+std::string describeTownMap(const RomImage &image, const TownMap &map)
+{
+    int chests = 0;
+    for (const Placeholder &p : map.placeholders)
+        chests += p.kind == Placeholder::Kind::Chest;
+    const auto sharing = mapsSharingTilemap(image, map.id).size();
+    std::string text = "Map " + std::to_string(map.id) + " - tilemap " + hex2(map.tilemapId);
+    if (sharing > 1)
+        text += " (shared by " + std::to_string(sharing) + ")";
+    text += map.interior ? ", interior" : ", exterior";
+    text += ", " + std::to_string(chests) + (chests == 1 ? " chest" : " chests");
+    text += ", " + std::to_string(map.npcs.size()) + (map.npcs.size() == 1 ? " NPC" : " NPCs");
+    text += ", song " + hex2(map.song());
+    if (!map.problems.empty())
+        text += ", " + std::to_string(map.problems.size()) + (map.problems.size() == 1 ? " problem" : " problems");
+    return text;
+}
+
+} // namespace talvek::maps
