@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -27,7 +29,10 @@ protected:
         const int side = 16 * canvas->zoom();
         const QPoint centre(tile.x() * side + side / 2, tile.y() * side + side / 2);
         viewer.scrollArea()->ensureVisible(centre.x(), centre.y());
-        QTest::mouseMove(canvas, centre);
+        // Sent straight to the canvas: a moved system cursor reports nothing when it is already there.
+        QMouseEvent move(QEvent::MouseMove, centre, canvas->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
         return viewer.statusLabel()->text();
     }
     static QPoint centreOf(const MapCanvas &canvas, QPoint tile)
