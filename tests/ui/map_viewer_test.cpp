@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
@@ -54,8 +54,10 @@ TEST_F(MapViewerTest, ListsEveryMapAndDrawsTheWorldWithItsEntrances)
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Map Viewer"));
     EXPECT_EQ(viewer->mapList()->count(), 257);
     EXPECT_EQ(viewer->mapList()->item(0)->text(), QStringLiteral("World map"));
-    EXPECT_EQ(viewer->mapList()->item(10)->text(),
-              QStringLiteral("Map 9 - tilemap 0x83, interior, 5 chests, 0 NPCs, song 0x0C - entered from the world, map 5, map 6"));
+    EXPECT_EQ(
+        viewer->mapList()->item(10)->text(),
+        QStringLiteral(
+            "Map 9 - tilemap 0x83, interior, 5 chests, 0 NPCs, song 0x0C - entered from the world, map 5, map 6"));
     EXPECT_TRUE(viewer->mapList()->item(11)->text().contains(QStringLiteral("tilemap 0x06 (shared by 2)")));
 
     // The world at 2x: 8,192 pixels each way, drawn tile by tile; entrance 0 is the town at 100,110.
@@ -95,7 +97,8 @@ TEST_F(MapViewerTest, MarksWhatDoesNotDecodeAndOpensAChestInTheTableEditor)
 
     // Map 1's first chest (block 12,11: tile 24,22) gives chest id 1, a Potion.
     viewer->mapList()->setCurrentRow(2);
-    EXPECT_TRUE(hover(*viewer, {24, 22}).endsWith(QStringLiteral("chest 0 (id 1): Potion"))) << hover(*viewer, {24, 22}).toStdString();
+    EXPECT_TRUE(hover(*viewer, {24, 22}).endsWith(QStringLiteral("chest 0 (id 1): Potion")))
+        << hover(*viewer, {24, 22}).toStdString();
     std::string table;
     int row = -1;
     services.onDialog = [&](QDialog &dialog) {

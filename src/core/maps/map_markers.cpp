@@ -38,10 +38,9 @@ std::vector<MapMarker> townMarkers(const RomImage &image, const TownMap &map, co
         case Placeholder::Kind::Chest: {
             marker.layer = Layer::Chests;
             marker.target = p.trigger;
-            const std::string contents =
-                map.gilChests() && p.trigger < shop::kBuyPriceCount
-                    ? std::to_string(shop::buyPrice(image, p.trigger)) + " gil"
-                    : decodeName(image, image.game(kTreasures + p.trigger), names);
+            const std::string contents = map.gilChests() && p.trigger < shop::kBuyPriceCount
+                                             ? std::to_string(shop::buyPrice(image, p.trigger)) + " gil"
+                                             : decodeName(image, image.game(kTreasures + p.trigger), names);
             marker.label = "chest " + std::to_string(chest++) + " (id " + std::to_string(p.trigger) + "): " + contents;
             break;
         }
@@ -77,8 +76,8 @@ std::vector<MapMarker> worldMarkers(const RomImage &image, const WorldMap &world
                 continue;
             const Entrance entrance = worldEntrance(image, properties.entranceIndex);
             markers.push_back({MapMarker::Layer::Entrances, x, y,
-                               "entrance " + std::to_string(properties.entranceIndex) + ": to map " +
-                                   std::to_string(entrance.map) + " at " + at(entrance.x, entrance.y),
+                               "entrance " + std::to_string(properties.entranceIndex) + ": to map "
+                                   + std::to_string(entrance.map) + " at " + at(entrance.x, entrance.y),
                                entrance.map, entrance.x, entrance.y});
         }
     return markers;

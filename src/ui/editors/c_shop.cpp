@@ -47,7 +47,7 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     }
     fillPrices();
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (std::size_t k = 0; k < slots_.size(); ++k)
             if (frame_ && now == slots_[k].item && whereUsedSlot_ != k) {
                 whereUsedSlot_ = k;
@@ -76,7 +76,11 @@ CShop::CShop(const EditorContext &context, QWidget *parent)
     frame_->start();
 }
 
-CShop::~CShop() = default;
+CShop::~CShop()
+{
+    // Closing the dialog moves the focus once more, after this object's members are gone.
+    disconnect(focusFollower_);
+}
 
 void CShop::openAt(const EditorTarget &target)
 {

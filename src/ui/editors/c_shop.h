@@ -53,6 +53,7 @@ private:
     std::array<int, shop::kSlotCount> itemShown_{}; // the drop-down position each slot shows now
     std::size_t whereUsedSlot_ = 0;
     class RecordEditorFrame *frame_ = nullptr;
+    QMetaObject::Connection focusFollower_; // the slot whose item "Where used" names follows the focus
 };
 
 } // namespace talvek

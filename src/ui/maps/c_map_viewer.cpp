@@ -81,7 +81,8 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
         auto *check = new QCheckBox(QString::fromLatin1(name), this);
         check->setObjectName(QString::fromLatin1(name).toLower() + QStringLiteral("Check"));
         check->setChecked(true);
-        connect(check, &QCheckBox::toggled, this, [this, layer = layer](bool on) { canvas_->setLayerShown(layer, on); });
+        connect(check, &QCheckBox::toggled, this,
+                [this, layer = layer](bool on) { canvas_->setLayerShown(layer, on); });
         controls->addWidget(check);
     }
     controls->addWidget(passabilityCheck_);
@@ -93,7 +94,8 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(filterEdit_);
     leftLayout->addWidget(mapList_);
-    left->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Map 255 - tilemap 0x00, exterior, 0 chests")));
+    left->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("Map 255 - tilemap 0x00, exterior, 0 chests")));
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -118,13 +120,15 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     });
     connect(zoomCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
         // Keep the middle of the view where it was.
-        const double x = (scroll_->horizontalScrollBar()->value() + scroll_->viewport()->width() / 2.0) /
-                         std::max(1, canvas_->width());
-        const double y = (scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 2.0) /
-                         std::max(1, canvas_->height());
+        const double x = (scroll_->horizontalScrollBar()->value() + scroll_->viewport()->width() / 2.0)
+                         / std::max(1, canvas_->width());
+        const double y = (scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 2.0)
+                         / std::max(1, canvas_->height());
         canvas_->setZoom(index + 1);
-        scroll_->horizontalScrollBar()->setValue(static_cast<int>(x * canvas_->width() - scroll_->viewport()->width() / 2.0));
-        scroll_->verticalScrollBar()->setValue(static_cast<int>(y * canvas_->height() - scroll_->viewport()->height() / 2.0));
+        scroll_->horizontalScrollBar()->setValue(
+            static_cast<int>(x * canvas_->width() - scroll_->viewport()->width() / 2.0));
+        scroll_->verticalScrollBar()->setValue(
+            static_cast<int>(y * canvas_->height() - scroll_->viewport()->height() / 2.0));
     });
     connect(gridCheck_, &QCheckBox::toggled, canvas_, &MapCanvas::setGrid);
     connect(passabilityCheck_, &QCheckBox::toggled, this, [this] { showMap(shownRow()); });
@@ -196,7 +200,8 @@ void CMapViewer::applyFilter()
 {
     const QString filter = filterEdit_->text().trimmed();
     for (int row = 0; row < mapList_->count(); ++row)
-        mapList_->item(row)->setHidden(!filter.isEmpty() && !mapList_->item(row)->text().contains(filter, Qt::CaseInsensitive));
+        mapList_->item(row)->setHidden(!filter.isEmpty()
+                                       && !mapList_->item(row)->text().contains(filter, Qt::CaseInsensitive));
 }
 
 int CMapViewer::shownRow() const
@@ -270,7 +275,9 @@ void CMapViewer::describeTile(QPoint tile)
         if (id == maps::kMissingTile)
             line += QStringLiteral("  no tile (the tilemap's data ends before)");
         else
-            line += QStringLiteral("  tile 0x%1  block 0x%2").arg(id, 2, 16, QLatin1Char('0')).arg(block, 2, 16, QLatin1Char('0'));
+            line += QStringLiteral("  tile 0x%1  block 0x%2")
+                        .arg(id, 2, 16, QLatin1Char('0'))
+                        .arg(block, 2, 16, QLatin1Char('0'));
     }
     for (const maps::MapMarker &marker : canvas_->markersAt(tile))
         line += QStringLiteral("  ") + text(marker.label);
@@ -291,10 +298,9 @@ void CMapViewer::exportPicture()
     const QFileInfo rom(QString::fromStdString(context_.image.path()));
     const int row = shownRow();
     const QString name = row == kWorldRow ? QStringLiteral("world") : QStringLiteral("map%1").arg(row - 1);
-    const auto path = context_.services.chooseFileToSave(this, QStringLiteral("Export PNG"),
-                                                         QStringLiteral("PNG pictures (*.png)"),
-                                                         rom.dir().filePath(rom.completeBaseName() + QLatin1Char('-') +
-                                                                            name + QStringLiteral(".png")));
+    const auto path = context_.services.chooseFileToSave(
+        this, QStringLiteral("Export PNG"), QStringLiteral("PNG pictures (*.png)"),
+        rom.dir().filePath(rom.completeBaseName() + QLatin1Char('-') + name + QStringLiteral(".png")));
     if (!path)
         return;
     // The map as drawn: with the overlays whose boxes are ticked, without the grid.

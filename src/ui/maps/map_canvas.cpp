@@ -1,8 +1,8 @@
 #include "ui/maps/map_canvas.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -182,9 +182,9 @@ void MapCanvas::paintEvent(QPaintEvent *event)
         return;
     const int side = kTile * zoom_;
     const QRect area = event->rect();
-    const QRect tiles = QRect(QPoint(area.left() / side, area.top() / side),
-                              QPoint(area.right() / side, area.bottom() / side))
-                            .intersected(QRect(0, 0, tilesAcross_, tilesAcross_));
+    const QRect tiles =
+        QRect(QPoint(area.left() / side, area.top() / side), QPoint(area.right() / side, area.bottom() / side))
+            .intersected(QRect(0, 0, tilesAcross_, tilesAcross_));
     if (tiles.isEmpty())
         return;
     paintMap(painter, tiles, zoom_, grid_);
