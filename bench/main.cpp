@@ -17,6 +17,7 @@
 #include "core/history/recorded_save.h"
 #include "core/image/image_diff.h"
 #include "core/image/record_json.h"
+#include "core/maps/map_picture.h"
 #include "core/patch/bps_patch.h"
 #include "core/records/weapon_record.h"
 #include "core/rom/rom_file.h"
@@ -39,6 +40,8 @@
 #include "ui/graphics/c_graphic.h"
 #include "ui/graphics/c_tile_browser.h"
 #include "ui/graphics/tile_browser_view.h"
+#include "ui/maps/c_map_viewer.h"
+#include "ui/maps/map_canvas.h"
 #include "ui/text/c_text.h"
 
 namespace {
@@ -161,6 +164,45 @@ void redrawTileBrowser(benchmark::State &state)
     QImage target(view->size(), QImage::Format_RGB32);
     for (auto _ : state)
         view->render(&target);
+}
+
+void decodeWorldRows(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(maps::decodeWorld(fixture().image).completeRows());
+}
+
+void drawTownMap(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(maps::renderTownMap(f.image, maps::decodeTownMap(f.image, 1), f.palette).rgb.data());
+}
+
+void drawWholeWorld(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const maps::WorldMap world = maps::decodeWorld(f.image);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(maps::renderWorld(f.image, world, f.palette).rgb.data());
+}
+
+void openMapViewer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CMapViewer viewer(fixture().context(), nullptr);
+        benchmark::DoNotOptimize(&viewer);
+    }
+}
+
+// A window of 1,000 x 700 pixels of the world at 2x, from the cached tile pictures.
+void paintWorldWindow(benchmark::State &state)
+{
+    CMapViewer viewer(fixture().context(), nullptr);
+    MapCanvas *canvas = viewer.canvas();
+    QImage target(1000, 700, QImage::Format_RGB32);
+    for (auto _ : state)
+        canvas->render(&target, {}, QRegion(3000, 3000, 1000, 700));
 }
 
 void bareAtomicWrite(benchmark::State &state)
@@ -355,6 +397,11 @@ BENCHMARK(openDialog<CFontDlg>)->Name("open/Font")->Unit(benchmark::kMillisecond
 BENCHMARK(openDialog<CFormation>)->Name("open/Formation")->Unit(benchmark::kMillisecond);
 BENCHMARK(openGraphic)->Name("open/Graphics viewer")->Unit(benchmark::kMillisecond);
 BENCHMARK(redrawTileBrowser)->Name("draw/Tile Browser, a full window of tiles")->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeWorldRows)->Name("maps/decode all 256 world rows")->Unit(benchmark::kMillisecond);
+BENCHMARK(drawTownMap)->Name("maps/decode and draw one town map")->Unit(benchmark::kMillisecond);
+BENCHMARK(drawWholeWorld)->Name("maps/draw the whole world to a buffer")->Unit(benchmark::kMillisecond);
+BENCHMARK(openMapViewer)->Name("maps/open the Map Viewer")->Unit(benchmark::kMillisecond);
+BENCHMARK(paintWorldWindow)->Name("maps/paint a window of the world at 2x")->Unit(benchmark::kMillisecond);
 BENCHMARK(bareAtomicWrite)->Name("save/bare atomic write")->Unit(benchmark::kMillisecond);
 // The Save benchmarks take the field they change; registered here to keep their place in the list.
 [[maybe_unused]] const bool kSaveBenchmarks = [] {

@@ -5,6 +5,7 @@
 #include <map>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "core/maps/map_layout.h"
@@ -196,12 +197,12 @@ std::vector<std::vector<std::uint8_t>> worldTiles()
 void writeWorldRows(MapWriter &out)
 {
     // Identical rows (the open ocean) are stored once, every pointer to that copy.
-    std::map<std::vector<std::uint8_t>, std::int64_t> stored;
+    std::map<std::string, std::int64_t> stored; // keyed by the encoded bytes
     std::int64_t next = kWorldRows;
     const auto rows = worldTiles();
     for (int y = 0; y < kWorldSide; ++y) {
         const auto encoded = encodeRow(rows[static_cast<std::size_t>(y)]);
-        auto [place, added] = stored.try_emplace(encoded, next);
+        auto [place, added] = stored.try_emplace(std::string(encoded.begin(), encoded.end()), next);
         if (added) {
             if (next + static_cast<std::int64_t>(encoded.size()) > kWorldRowsEnd)
                 throw std::logic_error("the sample world does not fit its block");
