@@ -4,12 +4,16 @@
 #include <random>
 
 #include "core/image/image_map.h"
+#include "core/image/record_catalog.h"
+#include "core/image/record_json.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/map_picture.h"
 #include "core/maps/map_regions.h"
 #include "core/maps/run_length.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
+#include "core/platform/utf8_path.h"
+#include "core/tables/table_set.h"
 #include "core/text/text_groups.h"
 #include "test_support.h"
 
@@ -370,6 +374,43 @@ TEST(MapRegions, TheSamplesTextsAndTablesLeaveTheMapDataFree)
                 EXPECT_EQ(onMapData(region.start, region.end), "") << region.name;
             }
         }
+    }
+}
+
+// The shipped map tables read the bytes the decoder reads: an edit in the Table Editor is what the Map Viewer
+// draws.
+TEST(MapTables, TheShippedDefinitionsNameTheBytesTheMapsAreDecodedFrom)
+{
+    const tables::LoadedTables loaded =
+        tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+    ASSERT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    const RomImage image(test::sampleBytes(), "s.nes");
+    const auto document = exportAllRecords(image, test::shippedDteTable(), RecordCatalog(loaded.set));
+    for (int id = 0; id <= 13; ++id) {
+        const TownMap map = decodeTownMap(image, id);
+        const auto &layout = document["map_layouts"][static_cast<std::size_t>(id)];
+        EXPECT_EQ(layout["tilemap"], map.tilemapId) << id;
+        EXPECT_EQ(layout["tileset"], map.interior ? "Interior" : "Exterior") << id;
+        EXPECT_EQ(layout["small_set"], map.smallSet) << id;
+        EXPECT_EQ(layout["large_set"], map.largeSet) << id;
+        EXPECT_EQ(layout["start_x"], map.startX) << id;
+        EXPECT_EQ(layout["start_y"], map.startY) << id;
+        EXPECT_EQ(layout["fill"], map.fill) << id;
+        const auto &properties = document["map_properties"][static_cast<std::size_t>(id)];
+        EXPECT_EQ(properties["npc_set"], map.npcSet()) << id;
+        EXPECT_EQ(properties["gil_chests"], map.gilChests() ? 1 : 0) << id;
+        for (std::size_t k = 0; k < map.placeholders.size() && k < kMaxPlaceholders; ++k)
+            EXPECT_EQ(properties["triggers"][k], map.placeholders[k].trigger) << id;
+        if (map.npcSet() < 0x40)
+            for (const Npc &npc : map.npcs) {
+                bool listed = false;
+                for (int slot = 0; slot < kNpcsPerSet; ++slot) {
+                    const auto &record =
+                        document["npc_sets"][static_cast<std::size_t>(kNpcsPerSet * map.npcSet() + slot)];
+                    listed |= record["npc"] == npc.id && record["x"] == npc.x && record["y"] == npc.y;
+                }
+                EXPECT_TRUE(listed) << id << " NPC " << npc.id;
+            }
     }
 }
 
