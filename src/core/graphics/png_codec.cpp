@@ -79,6 +79,21 @@ RgbColor DecodedPng::colorAt(int x, int y) const
     return index < palette.size() ? palette[index] : RgbColor{};
 }
 
+namespace {
+
+// The PNG an encoder context wrote to its buffer.
+std::vector<std::uint8_t> encodedBytes(const Context &ctx)
+{
+    std::size_t length = 0;
+    int error = 0;
+    std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &error), std::free);
+    check(error, "cannot write the picture");
+    const auto *begin = static_cast<const std::uint8_t *>(buffer.get());
+    return {begin, begin + length};
+}
+
+} // namespace
+
 std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture &picture)
 {
     if (picture.width <= 0 || picture.height <= 0 || picture.palette.empty() || picture.palette.size() > 256
@@ -115,12 +130,7 @@ std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture &picture)
     std::vector<std::uint8_t> rows = packIndices(picture, bitDepth);
     check(spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
           "cannot write the picture");
-    std::size_t length = 0;
-    int error = 0;
-    std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &error), std::free);
-    check(error, "cannot write the picture");
-    const auto *begin = static_cast<const std::uint8_t *>(buffer.get());
-    return {begin, begin + length};
+    return encodedBytes(ctx);
 }
 
 std::vector<std::uint8_t> encodeRgbPng(int width, int height, std::span<const std::uint8_t> rgb, int compression)
@@ -143,12 +153,7 @@ std::vector<std::uint8_t> encodeRgbPng(int width, int height, std::span<const st
     check(spng_set_ihdr(ctx.get(), &ihdr), "cannot write the picture");
     check(spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
           "cannot write the picture");
-    std::size_t length = 0;
-    int error = 0;
-    std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &error), std::free);
-    check(error, "cannot write the picture");
-    const auto *begin = static_cast<const std::uint8_t *>(buffer.get());
-    return {begin, begin + length};
+    return encodedBytes(ctx);
 }
 
 DecodedPng decodePng(std::span<const std::uint8_t> bytes, std::int64_t maxPixels, const std::string &noteKeyword)
