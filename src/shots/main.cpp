@@ -184,6 +184,7 @@ int main(int argc, char **argv)
         CMapViewer *viewer = mainWindow.mapViewer();
         viewer->resize(viewer->sizeHint());
         viewer->findChild<QCheckBox *>(QStringLiteral("passabilityCheck"))->setChecked(true);
+        viewer->findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setChecked(true);
         viewer->showMap(CMapViewer::kWorldRow, QPoint(100, 110));
         services.save(*viewer, QStringLiteral("map_viewer_world"));
         viewer->findChild<QCheckBox *>(QStringLiteral("gridCheck"))->setChecked(true);

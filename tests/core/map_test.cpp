@@ -121,6 +121,16 @@ std::vector<std::uint8_t> worldImage(unsigned seed)
     return bytes;
 }
 
+TEST(WorldMap, BattleAreasAreShiftedSevenTilesAsTheGameComputesThem)
+{
+    const struct {
+        int x, y, area;
+    } cases[] = {{0, 0, 0},      {24, 24, 0}, {25, 24, 1},  {24, 25, 8},    {100, 110, 27},
+                 {248, 248, 63}, {249, 0, 8}, {0, 249, 64}, {255, 255, 72}, {256 + 25, -256 + 25, 9}};
+    for (const auto &c : cases)
+        EXPECT_EQ(worldArea(c.x, c.y), c.area) << c.x << "," << c.y;
+}
+
 TEST(WorldMap, DecodesEveryRowAndReportsWhatIsWrongWithoutReadingPastIt)
 {
     const RomImage image(worldImage(1), "w.nes");

@@ -67,6 +67,25 @@ TEST_F(MapViewerTest, ListsEveryMapAndDrawsTheWorldWithItsEntrances)
     EXPECT_EQ(hover(*viewer, {0, 0}), QStringLiteral("0,0  tile 0x00  blocked for foot, canoe"));
     EXPECT_FALSE(viewer->problemList()->isVisible());
 
+    // With their overlay, the battle areas name their encounter group, and a click opens it in the Table Editor.
+    viewer->findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setChecked(true);
+    const int group = window->image().game(0x2C210 + 27);
+    EXPECT_TRUE(hover(*viewer, {90, 100}).endsWith(QStringLiteral("area 27: battle group %1").arg(group)))
+        << hover(*viewer, {90, 100}).toStdString();
+    std::string table;
+    int row = -1;
+    services.onDialog = [&](QDialog &dialog) {
+        if (auto *editor = dynamic_cast<CTableEditor *>(&dialog)) {
+            table = editor->currentTable()->key;
+            row = dialog.findChild<QTableWidget *>(QStringLiteral("tableGrid"))->currentRow();
+        }
+        return QDialog::Rejected;
+    };
+    QTest::mouseClick(viewer->canvas(), Qt::LeftButton, {}, centreOf(*viewer->canvas(), {90, 100}));
+    EXPECT_EQ(table, "world_encounters");
+    EXPECT_EQ(row, 27);
+    viewer->findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setChecked(false);
+
     // A double-click on an entrance opens the map it leads to.
     QTest::mouseDClick(viewer->canvas(), Qt::LeftButton, {}, centreOf(*viewer->canvas(), {100, 110}));
     EXPECT_EQ(viewer->mapList()->currentRow(), 2);

@@ -43,6 +43,8 @@ inline constexpr std::int64_t kEntranceMap = 0x03490;
 inline constexpr std::int64_t kExitX = 0x034D0;
 inline constexpr std::int64_t kExitY = 0x034F0;
 inline constexpr int kEntranceCount = 64;
+inline constexpr std::int64_t kWorldBattleGroups = 0x2C210; // 64 areas, then 64 used after the tornado
+inline constexpr int kWorldAreaCount = 64;
 inline constexpr int kExitCount = 32;
 
 // Town maps.

@@ -1,6 +1,7 @@
 #include "core/maps/map_markers.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/maps/map_layout.h"
 #include "core/records/shop_record.h"
@@ -79,6 +80,21 @@ std::vector<MapMarker> worldMarkers(const RomImage &image, const WorldMap &world
                                "entrance " + std::to_string(properties.entranceIndex) + ": to map "
                                    + std::to_string(entrance.map) + " at " + at(entrance.x, entrance.y),
                                entrance.map, entrance.x, entrance.y});
+        }
+    // Area boundaries fall 7 tiles before each multiple of 32; the last 7 rows and columns form areas of their own.
+    const int edges[] = {0, 25, 57, 89, 121, 153, 185, 217, 249, 256};
+    for (int row = 0; row + 1 < static_cast<int>(std::size(edges)); ++row)
+        for (int column = 0; column + 1 < static_cast<int>(std::size(edges)); ++column) {
+            const int x = edges[column];
+            const int y = edges[row];
+            const int area = worldArea(x, y);
+            MapMarker marker{MapMarker::Layer::BattleAreas, x, y,
+                             "area " + std::to_string(area) + ": battle group "
+                                 + std::to_string(worldBattleGroup(image, area)),
+                             area};
+            marker.width = edges[column + 1] - x;
+            marker.height = edges[row + 1] - y;
+            markers.push_back(std::move(marker));
         }
     return markers;
 }

@@ -89,6 +89,16 @@ std::string describeWorldTile(const WorldTileProperties &properties)
     return text.empty() ? "open" : text;
 }
 
+int worldArea(int x, int y)
+{
+    return (((y & 0xFF) + 7) >> 5) * 8 + (((x & 0xFF) + 7) >> 5);
+}
+
+int worldBattleGroup(const RomImage &image, int area)
+{
+    return image.game(kWorldBattleGroups + (area & 0x7F));
+}
+
 Entrance worldEntrance(const RomImage &image, int index)
 {
     const int e = index & (kEntranceCount - 1);

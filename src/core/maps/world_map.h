@@ -47,4 +47,11 @@ struct Entrance {
 };
 [[nodiscard]] Entrance worldEntrance(const RomImage &image, int index);
 
+// Random battles: the world is cut into 8 x 8 areas of 32 x 32 tiles, shifted 7 tiles up and left, as the
+// game computes them: area = ((y + 7) / 32) x 8 + (x + 7) / 32. Tiles in the last 7 columns or rows reach past
+// the 64 areas (the game reads the following bytes: the table used after the tornado).
+[[nodiscard]] int worldArea(int x, int y);
+// The encounter group the game reads for an area (before the tornado).
+[[nodiscard]] int worldBattleGroup(const RomImage &image, int area);
+
 } // namespace talvek::maps

@@ -77,6 +77,8 @@ void EditorLauncher::showMapViewer()
     if (!mapViewer_) {
         mapViewer_ = new CMapViewer(editorContext(), window_);
         connect(mapViewer_, &CMapViewer::chestChosen, this, [this](int chest) { showTableEditor("treasures", chest); });
+        connect(mapViewer_, &CMapViewer::battleAreaChosen, this,
+                [this](int area) { showTableEditor("world_encounters", area); });
     } else {
         mapViewer_->refresh();
     }

@@ -72,15 +72,13 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     controls->addWidget(new QLabel(QStringLiteral("Zoom"), this));
     controls->addWidget(zoomCombo_);
     controls->addWidget(gridCheck_);
-    const std::pair<Layer, const char *> layers[] = {{Layer::Chests, "Chests"},
-                                                     {Layer::Doors, "Doors"},
-                                                     {Layer::Entrances, "Entrances"},
-                                                     {Layer::Start, "Start"},
-                                                     {Layer::Npcs, "NPCs"}};
+    const std::pair<Layer, const char *> layers[] = {
+        {Layer::Chests, "Chests"}, {Layer::Doors, "Doors"}, {Layer::Entrances, "Entrances"},
+        {Layer::Start, "Start"},   {Layer::Npcs, "NPCs"},   {Layer::BattleAreas, "Battle areas"}};
     for (const auto &[layer, name] : layers) {
         auto *check = new QCheckBox(QString::fromLatin1(name), this);
-        check->setObjectName(QString::fromLatin1(name).toLower() + QStringLiteral("Check"));
-        check->setChecked(true);
+        check->setObjectName(QString::fromLatin1(name).toLower().remove(QLatin1Char(' ')) + QStringLiteral("Check"));
+        check->setChecked(layer != Layer::BattleAreas); // the areas' outlines on request
         connect(check, &QCheckBox::toggled, this,
                 [this, layer = layer](bool on) { canvas_->setLayerShown(layer, on); });
         controls->addWidget(check);
@@ -136,9 +134,15 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     connect(canvas_, &MapCanvas::tileHovered, this, &CMapViewer::describeTile);
     connect(canvas_, &MapCanvas::tileClicked, this, [this](QPoint tile) {
         describeTile(tile);
-        for (const maps::MapMarker &marker : canvas_->markersAt(tile))
+        const auto markers = canvas_->markersAt(tile);
+        for (const maps::MapMarker &marker : markers)
             if (marker.layer == Layer::Chests) {
                 emit chestChosen(marker.target);
+                return;
+            }
+        for (const maps::MapMarker &marker : markers)
+            if (marker.layer == Layer::BattleAreas && marker.target < maps::kWorldAreaCount) {
+                emit battleAreaChosen(marker.target);
                 return;
             }
     });
@@ -248,6 +252,7 @@ void CMapViewer::showMap(int row, std::optional<QPoint> at)
             problemList_->addItem(text(problem));
     }
     passabilityCheck_->setEnabled(row == kWorldRow);
+    findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setEnabled(row == kWorldRow);
     problemList_->setVisible(problemList_->count() > 0);
     if (at) {
         const int side = 16 * canvas_->zoom();

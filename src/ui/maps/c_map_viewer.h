@@ -22,8 +22,8 @@ namespace talvek {
 class MapCanvas;
 
 // "Map Viewer" (Edit > "Maps...", Ctrl+M): the world map and every map id as the game draws them, with
-// overlays of chests, doors, entrances, the start point and NPCs, passability on the world, the tile under
-// the mouse in words and the problems the decoder found. It reads the image and never writes it.
+// overlays of chests, doors, entrances, the start point and NPCs, passability and battle areas on the world, the tile
+// under the mouse in words and the problems the decoder found. It reads the image and never writes it.
 class CMapViewer : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +47,8 @@ public:
 signals:
     // A chest was clicked: the Table Editor opens at that chest id.
     void chestChosen(int chestId);
+    // A battle area of the world was clicked (with its overlay shown): the Table Editor opens at that area.
+    void battleAreaChosen(int area);
 
 private:
     void fillList();

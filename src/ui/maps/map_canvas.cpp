@@ -21,6 +21,7 @@ QColor layerColor(maps::MapMarker::Layer layer)
     case maps::MapMarker::Layer::Entrances: return {255, 60, 60};
     case maps::MapMarker::Layer::Start: return {255, 255, 255};
     case maps::MapMarker::Layer::Npcs: return {120, 255, 120};
+    case maps::MapMarker::Layer::BattleAreas: return {255, 255, 0};
     }
     return Qt::white;
 }
@@ -120,7 +121,7 @@ std::vector<maps::MapMarker> MapCanvas::markersAt(QPoint tile) const
 {
     std::vector<maps::MapMarker> found;
     for (const maps::MapMarker &marker : markers_)
-        if (marker.x == tile.x() && marker.y == tile.y() && layerShown(marker.layer))
+        if (QRect(marker.x, marker.y, marker.width, marker.height).contains(tile) && layerShown(marker.layer))
             found.push_back(marker);
     return found;
 }
@@ -159,12 +160,15 @@ void MapCanvas::paintMarkers(QPainter &painter, const QRect &tiles, int scale) c
 {
     const int side = kTile * scale;
     for (const maps::MapMarker &marker : markers_) {
-        if (!layerShown(marker.layer) || !tiles.contains(marker.x, marker.y))
+        const QRect covered(marker.x, marker.y, marker.width, marker.height);
+        if (!layerShown(marker.layer) || !tiles.intersects(covered))
             continue;
-        const QRect box(marker.x * side + 1, marker.y * side + 1, side - 2, side - 2);
+        const QRect box(marker.x * side + 1, marker.y * side + 1, marker.width * side - 2, marker.height * side - 2);
         QColor fill = layerColor(marker.layer);
         painter.setPen(QPen(fill, std::max(1, scale)));
-        if (marker.layer == maps::MapMarker::Layer::Npcs || marker.layer == maps::MapMarker::Layer::Start) {
+        if (marker.layer == maps::MapMarker::Layer::BattleAreas) {
+            painter.drawRect(box); // an outline: the map stays visible inside
+        } else if (marker.layer == maps::MapMarker::Layer::Npcs || marker.layer == maps::MapMarker::Layer::Start) {
             painter.drawEllipse(box.adjusted(2, 2, -2, -2));
         } else {
             fill.setAlpha(70);

@@ -66,7 +66,7 @@ private:
     QImage townPicture_;
     std::vector<QColor> tint_;
     std::vector<maps::MapMarker> markers_;
-    std::array<bool, 5> layers_{true, true, true, true, true};
+    std::array<bool, 6> layers_{true, true, true, true, true, false};
     std::optional<QPoint> dragFrom_; // the middle button drags the view
 };
 
