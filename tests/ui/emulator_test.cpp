@@ -23,10 +23,17 @@ protected:
 
     std::unique_ptr<CRomEditorDlg> startOn(const std::vector<std::uint8_t> &bytes)
     {
-        services.openAnswers.push_back(QString::fromStdString(dir.write("rom.nes", bytes)));
+        services.openAnswers.push_back(QString::fromStdString(dir.write(romName(), bytes)));
         auto window = std::make_unique<CRomEditorDlg>(services, DataFileLocator({TALVEK_DATA_DIR}));
         EXPECT_TRUE(window->initialise());
         return window;
+    }
+
+    // The copy for the emulator is named after the ROM in one folder per user: each test's ROM has a name of
+    // its own, so tests run side by side never hand each other's copy to their stand-in.
+    static std::string romName()
+    {
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".nes";
     }
 
     // A stand-in emulator: records its arguments and a copy of the file it was given, then exits with code.
@@ -58,7 +65,7 @@ TEST_F(EmulatorTest, F5AsksForTheCommandOnceThenRunsItOnACopyOfTheBuffer)
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(dir.file("seen.nes"))), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QProcess *>().isEmpty(), 5000); // ended and cleaned up
     EXPECT_EQ(test::readFile(dir.file("seen.nes")), window->image().bytes()) << "the buffer, edit included";
-    EXPECT_EQ(test::readFile(dir.file("rom.nes")), bytes) << "the ROM is not touched";
+    EXPECT_EQ(test::readFile(dir.file(romName())), bytes) << "the ROM is not touched";
     const auto args = test::readFile(dir.file("args.txt"));
     EXPECT_EQ(std::string(args.begin(), args.end()),
               "--fullscreen\n" + window->emulatorCopyPath().toStdString() + "\n");
