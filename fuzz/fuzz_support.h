@@ -57,7 +57,7 @@ inline RomImage &freshImage(std::size_t sizeClass)
 // Lays data over the regions, in order: repeated to fill tables, once over texts (past it, the noise
 // ends texts soon).
 inline void layOver(RomImage &image, const std::vector<MapRegion> &regions, const std::uint8_t *data, std::size_t size,
-             bool repeat = true)
+                    bool repeat = true)
 {
     if (size == 0)
         return;
