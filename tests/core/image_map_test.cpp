@@ -4,7 +4,9 @@
 
 #include "core/image/image_map.h"
 #include "core/image/record_json.h"
+#include "core/platform/utf8_path.h"
 #include "core/rom/read_trace.h"
+#include "core/tables/table_set.h"
 #include "test_support.h"
 
 namespace talvek {
@@ -39,9 +41,15 @@ TEST(ImageMap, EveryExportedValueLiesInItsKindsRegions)
 
 TEST(ImageMap, TablesOfDifferentKindsDoNotOverlapUnlessTheGameSharesThem)
 {
+    // The shipped definitions included: the map tables, the world's rows and the tilemaps among the rest.
+    const tables::LoadedTables shipped =
+        tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+    ASSERT_TRUE(shipped.errors.empty()) << shipped.errors.front();
     const RomImage image(test::sampleBytes(SampleKind::Combo), "x.nes");
-    const ImageMap map(image, test::codedKinds());
+    const ImageMap map(image, RecordCatalog(shipped.set));
     const auto &regions = map.regions();
+    for (const std::string_view kind : {"world_map", "tilemaps", "map_layouts", "npc_sets", "entrances"})
+        EXPECT_TRUE(std::ranges::any_of(regions, [&](const MapRegion &r) { return r.kind == kind; })) << kind;
     for (const MapRegion &a : regions)
         for (const MapRegion &b : regions) {
             if (&a == &b || a.type != MapRegion::Type::Table || b.type != MapRegion::Type::Table)

@@ -6,6 +6,7 @@
 #include "core/image/image_map.h"
 #include "core/image/record_catalog.h"
 #include "core/image/record_json.h"
+#include "core/maps/map_kinds.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/map_picture.h"
 #include "core/maps/map_regions.h"
@@ -380,7 +381,8 @@ TEST(MapRegions, TheSamplesTextsAndTablesLeaveTheMapDataFree)
                 }
             }
         for (const MapRegion &region : imageMap.regions()) {
-            if (region.type == MapRegion::Type::Table && region.kind != kTextKey) {
+            const bool mapKind = region.kind == kWorldMapKey || region.kind == kTilemapsKey;
+            if (region.type == MapRegion::Type::Table && region.kind != kTextKey && !mapKind) {
                 EXPECT_EQ(onMapData(region.start, region.end), "") << region.name;
             }
         }

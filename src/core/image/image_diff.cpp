@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/image/record_json.h"
+#include "core/maps/map_kinds.h"
 #include "core/records/monster_json.h"
 #include "core/records/shop_formation_json.h"
 #include "core/records/spell_json.h"
@@ -24,8 +25,11 @@ using json_support::Json;
 
 // Kinds whose elements are fixed lists of values: each position is a field of its own. Elsewhere a list of
 // plain values (a bit set's labels, a pair of numbers) is one value.
-constexpr std::array<std::string_view, 3> kPositionalKinds{spell::kBattlePalettesKey, monster::kAiScriptsKey,
-                                                           formation::kMonsterSetsKey};
+constexpr std::array<std::string_view, 5> kPositionalKinds{spell::kBattlePalettesKey, monster::kAiScriptsKey,
+                                                           formation::kMonsterSetsKey, maps::kWorldMapKey,
+                                                           maps::kTilemapsKey};
+// Grids of map ids: a change names its place as coordinates, "world_map 12 40", "tilemaps 6 3 9".
+constexpr std::array<std::string_view, 2> kGridKinds{maps::kWorldMapKey, maps::kTilemapsKey};
 
 std::string joined(const std::string &path, const std::string &part)
 {
@@ -58,7 +62,7 @@ void differingParts(const Json &a, const Json &b, const std::string &path, bool 
     if (a.is_array() && b.is_array() && a.size() == b.size()
         && (positional || holdsStructure(a) || holdsStructure(b))) {
         for (std::size_t i = 0; i < a.size(); ++i)
-            differingParts(a[i], b[i], joined(path, std::to_string(i)), false, out);
+            differingParts(a[i], b[i], joined(path, std::to_string(i)), positional, out);
         return;
     }
     out.push_back({path, a, b});
@@ -252,6 +256,28 @@ std::vector<Candidate> candidatesOf(const GroupRun &runA, const GroupRun &runB, 
     return candidates;
 }
 
+// A grid's rows are run-length strings behind pointers: a changed row re-encodes, and a block packed anew moves
+// rows whose ids did not change. Every differing byte of a grid element is its own; returns how many elements
+// only moved.
+int claimStoredAnew(const GroupRun &runA, const GroupRun &runB, const std::vector<Candidate> &candidates,
+                    ByteLedger &ledger)
+{
+    std::map<ElementKey, std::vector<std::int64_t>> own = runA.reads;
+    for (const auto &[element, reads] : runB.reads)
+        own[element].insert(own[element].end(), reads.begin(), reads.end());
+    int moved = 0;
+    for (auto &[element, reads] : own) {
+        const auto changed = ledger.differing(std::move(reads));
+        if (changed.empty())
+            continue;
+        for (const std::int64_t i : changed)
+            ledger.claim(i);
+        if (std::ranges::none_of(candidates, [&](const Candidate &c) { return c.index == element.second; }))
+            ++moved;
+    }
+    return moved;
+}
+
 bool anyRelated(const std::vector<ValueChange> &shown, const std::string &path)
 {
     return std::any_of(shown.begin(), shown.end(), [&](const ValueChange &s) { return related(s.path, path); });
@@ -277,8 +303,21 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
                 read.insert(read.end(), reads.begin(), reads.end());
         footprints.add(footprint, layout, read);
         auto candidates = candidatesOf(runA, runB, ledger);
-        if (candidates.empty())
+        const bool grid = std::ranges::find(kGridKinds, kinds[k].key) != kGridKinds.end();
+        const int moved = grid ? claimStoredAnew(runA, runB, candidates, ledger) : 0;
+        const auto addMoved = [&] {
+            if (moved == 0)
+                return;
+            ImageChange line;
+            line.type = ImageChange::Type::Moved;
+            line.kind = kinds[k].key;
+            line.index = moved;
+            out.push_back(std::move(line));
+        };
+        if (candidates.empty()) {
+            addMoved();
             continue;
+        }
         if (!scratch)
             scratch.emplace(a);
 
@@ -311,8 +350,9 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
         }
 
         // An element with several differing bytes: a byte is shown by a listed value unless putting it in
-        // alone changes none of them. Round r tries every such element's r-th byte at once.
-        for (std::size_t round = 0;; ++round) {
+        // alone changes none of them. Round r tries every such element's r-th byte at once. (A grid's bytes
+        // are all claimed already.)
+        for (std::size_t round = 0; !grid; ++round) {
             std::vector<std::int64_t> offsets;
             for (const auto &c : candidates)
                 if (c.changedOwn.size() > 1 && !c.listed.empty() && round < c.changedOwn.size())
@@ -330,6 +370,7 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
                     ledger.claim(c.changedOwn[round]);
             }
         }
+        addMoved();
     }
 }
 
@@ -434,6 +475,12 @@ std::string describeChange(const ImageChange &change)
             line += " " + std::to_string(change.index);
         if (!change.name.empty())
             line += " " + json_support::printed(Json(change.name));
+        if (std::ranges::find(kGridKinds, change.kind) != kGridKinds.end() && !change.path.empty()) {
+            std::string place = change.path;
+            std::ranges::replace(place, '.', ' ');
+            return line + " " + place + ": " + json_support::printed(change.before) + " -> "
+                   + json_support::printed(change.after);
+        }
         line += ": ";
         if (!change.path.empty())
             line += change.path + " ";
@@ -442,6 +489,9 @@ std::string describeChange(const ImageChange &change)
     case ImageChange::Type::Text:
         return "text " + std::to_string(change.group) + " " + std::to_string(change.entry) + ": "
                + json_support::printed(change.before) + " -> " + json_support::printed(change.after);
+    case ImageChange::Type::Moved:
+        return change.kind + ": " + std::to_string(change.index) + " "
+               + (change.kind == maps::kWorldMapKey ? "row" : "tilemap") + (change.index == 1 ? "" : "s") + " moved";
     case ImageChange::Type::Bytes: break;
     }
     char range[96];
@@ -471,6 +521,7 @@ Json changeToJson(const ImageChange &change)
                 {"entry", change.entry},
                 {"old", change.before},
                 {"new", change.after}};
+    case ImageChange::Type::Moved: return {{"kind", change.kind}, {"moved", change.index}};
     case ImageChange::Type::Bytes: break;
     }
     return {{"kind", "bytes"}, {"start", change.start}, {"end", change.end}, {"count", change.end - change.start + 1}};

@@ -14,10 +14,10 @@ namespace talvek {
 
 // One difference between two images, in the editors' terms.
 struct ImageChange {
-    enum class Type { Field, Text, Bytes };
+    enum class Type { Field, Text, Bytes, Moved };
     Type type = Type::Bytes;
     std::string kind;          // Field: the export's key ("armor", "gil_amounts", "gil")
-    int index = -1;            // Field: the element; -1 for a key holding one value
+    int index = -1;            // Field: the element; -1 for a key holding one value. Moved: how many moved
     std::string name;          // Field: the record's name where the export lists one
     std::string path;          // Field: the value inside the element ("skills.knife.level"); empty for all of it
     json_support::Json before; // Field and Text: the value as the export (or the text editor) shows it
@@ -52,10 +52,11 @@ struct NameTables {
                                         const NameTables &names, const RecordCatalog &catalog);
 
 // One line: `armor 1 "Leather Helm": defense 4 -> 12`, `gil_amounts 7: 640 -> 360`,
-// `text 11 3: "old" -> "new"`, `bytes 0x1F-0x22 (4 bytes)`.
+// `text 11 3: "old" -> "new"`, `world_map 40 17: 3 -> 5`, `world_map: 12 rows moved` (stored anew, the same ids),
+// `bytes 0x1F-0x22 (4 bytes)`.
 [[nodiscard]] std::string describeChange(const ImageChange &change);
 // The same as a JSON object: {"kind", "index", "name", "field", "old", "new"}, {"kind": "text", "group",
-// "entry", "old", "new"} or {"kind": "bytes", "start", "end", "count"}.
+// "entry", "old", "new"}, {"kind", "moved"} or {"kind": "bytes", "start", "end", "count"}.
 [[nodiscard]] json_support::Json changeToJson(const ImageChange &change);
 
 } // namespace talvek

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/image/image_map.h"
+#include "core/maps/map_kinds.h"
 #include "core/records/armor_json.h"
 #include "core/records/character_json.h"
 #include "core/records/monster_json.h"
@@ -102,6 +103,8 @@ const std::vector<RecordKind> &handWrittenKinds()
         codedKind(formation::kCodec, Opening::AtRecord, {Formation}),
         codedKind(formation::kMonsterSetsCodec, Opening::AtFirstUser, {Formation}),
         codedKind(formation::kQuantitySetsCodec, Opening::None, {Formation}),
+        codedKind(maps::kWorldMapCodec, Opening::None, {}),
+        codedKind(maps::kTilemapsCodec, Opening::None, {}),
     };
     return kinds;
 }

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/image/image_diff.h"
+#include "core/image/record_json.h"
+#include "core/maps/map_kinds.h"
+#include "core/maps/map_layout.h"
+#include "core/maps/run_length.h"
+#include "core/maps/run_length_block.h"
+#include "core/maps/town_map.h"
+#include "core/maps/world_map.h"
+#include "test_support.h"
+
+namespace talvek::maps {
+namespace {
+
+using json_support::Json;
+
+// A world whose rows 0-2 are stored apart (row 2 is short: 10 ids) and whose other rows share one copy.
+struct WorldFixture {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(0x40010, 0xEE);
+    std::int64_t shared = 0;
+
+    WorldFixture()
+    {
+        std::int64_t at = kWorldRows;
+        const auto store = [&](const std::vector<std::uint8_t> &row) {
+            std::ranges::copy(row, bytes.begin() + at);
+            const std::int64_t stored = at;
+            at += static_cast<std::int64_t>(row.size());
+            return stored;
+        };
+        const auto point = [&](int y, std::int64_t target) {
+            const auto address = static_cast<int>(target - bankStart(kWorldBank)) + 0x8000;
+            bytes[static_cast<std::size_t>(kWorldRowPointers + 2 * y)] = static_cast<std::uint8_t>(address);
+            bytes[static_cast<std::size_t>(kWorldRowPointers + 2 * y + 1)] = static_cast<std::uint8_t>(address >> 8);
+        };
+        point(0, store(encodeRow(std::vector<std::uint8_t>(256, 1))));
+        point(1, store({0x82, 100, 0x03, 0x84, 155, 0xFF}));
+        point(2, store({0x85, 10, 0xFF}));
+        shared = store(encodeRow(std::vector<std::uint8_t>(256, 0)));
+        for (int y = 3; y < 256; ++y)
+            point(y, shared);
+    }
+};
+
+std::vector<std::uint8_t> alternating(int a, int b)
+{
+    std::vector<std::uint8_t> ids(256);
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        ids[k] = static_cast<std::uint8_t>(k % 2 ? b : a);
+    return ids;
+}
+
+TEST(RunLengthBlock, AChangeThatFitsIsWrittenInPlaceAndNothingElseMoves)
+{
+    WorldFixture fixture;
+    RomImage image(fixture.bytes, "w.nes");
+    const std::vector<std::uint8_t> row1(256, 9);
+    ASSERT_FALSE(writeBlock(image, worldBlock(), {{1, row1}, {0, std::vector<std::uint8_t>(256, 1)}}));
+    std::vector<std::int64_t> changed;
+    for (std::int64_t i = 0; i < image.size(); ++i)
+        if (image.at(i) != fixture.bytes[static_cast<std::size_t>(i)])
+            changed.push_back(i);
+    const std::int64_t row1At = readString(image, worldBlock(), 1).offset;
+    EXPECT_EQ(changed, (std::vector<std::int64_t>{row1At, row1At + 1, row1At + 2}))
+        << "row 0 is unchanged; row 1 is 0x89 0x00 0xFF over its old bytes, the rest of them left as they were";
+    EXPECT_EQ(decodeWorld(image).rows[1].ids, row1);
+}
+
+TEST(RunLengthBlock, AChangeThatDoesNotFitPacksTheBlockAnew)
+{
+    WorldFixture fixture;
+    RomImage image(fixture.bytes, "w.nes");
+    const StoredString shortRow = readString(image, worldBlock(), 2);
+    // Row 3 leaves the shared copy and grows; rows 1 and 4 become equal to row 0.
+    ASSERT_FALSE(writeBlock(image, worldBlock(),
+                            {{3, alternating(5, 6)},
+                             {1, std::vector<std::uint8_t>(256, 1)},
+                             {4, std::vector<std::uint8_t>(256, 1)}}));
+    const WorldMap world = decodeWorld(image);
+    EXPECT_EQ(world.rows[3].ids, alternating(5, 6));
+    EXPECT_EQ(world.rows[5].ids, std::vector<std::uint8_t>(256, 0));
+    EXPECT_EQ(world.rows[0].offset, kWorldRows);
+    EXPECT_EQ(world.rows[1].offset, kWorldRows) << "identical rows are stored once";
+    EXPECT_EQ(world.rows[4].offset, kWorldRows);
+    EXPECT_EQ(world.rows[2].offset, shortRow.offset) << "a row that does not decode to 256 ids keeps its place";
+    EXPECT_EQ(world.rows[2].bytes, shortRow.bytes);
+    EXPECT_TRUE(std::ranges::all_of(world.rows.begin() + 5, world.rows.end(),
+                                    [&](const WorldMap::Row &row) { return row.offset == world.rows[5].offset; }));
+    for (std::int64_t i = kWorldRowsEnd; i < image.size(); ++i)
+        ASSERT_EQ(image.at(i), fixture.bytes[static_cast<std::size_t>(i)]) << "past the block, at 0x" << std::hex << i;
+    for (const WorldMap::Row &row : world.rows)
+        ASSERT_LE(row.offset + row.bytes, kWorldRowsEnd);
+}
+
+TEST(RunLengthBlock, WhatCannotFitIsRefusedWithTheBytesOverAndWritesNothing)
+{
+    WorldFixture fixture;
+    RomImage image(fixture.bytes, "w.nes");
+    // Rows of alternating ids take 257 bytes. Beside rows 0 and 1, the short row and the shared row (15 bytes),
+    // 57 of them fit the 14,910 bytes (14,649); 58 are 11 bytes over.
+    std::map<int, std::vector<std::uint8_t>> rows;
+    for (int y = 3; y < 3 + 57; ++y)
+        rows[y] = alternating(y, y + 1);
+    RomImage fits = image;
+    EXPECT_FALSE(writeBlock(fits, worldBlock(), rows));
+    rows[60] = alternating(60, 62);
+    const auto refusal = writeBlock(image, worldBlock(), rows);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "The world map needs 11 bytes more than its block holds (14,910 bytes).");
+    EXPECT_EQ(image.bytes(), fixture.bytes);
+
+    rows = {{3, std::vector<std::uint8_t>(255, 1)}};
+    EXPECT_TRUE(writeBlock(image, worldBlock(), rows)) << "a row of 255 ids";
+    rows = {{3, std::vector<std::uint8_t>(256, 0x80)}};
+    EXPECT_TRUE(writeBlock(image, worldBlock(), rows)) << "an id of 0x80";
+    EXPECT_EQ(image.bytes(), fixture.bytes);
+}
+
+Json mapKinds(const RomImage &image)
+{
+    Json document = exportAllRecords(image, test::shippedDteTable(), test::codedKinds());
+    Json maps = Json::object();
+    maps[kWorldMapKey] = document.at(kWorldMapKey);
+    maps[kTilemapsKey] = document.at(kTilemapsKey);
+    return maps;
+}
+
+TEST(MapKinds, TheGridsExportAsRowsAndImportThroughTheEncoder)
+{
+    const std::vector<std::uint8_t> sample = test::sampleBytes();
+    RomImage image(sample, "s.nes");
+    Json document = mapKinds(image);
+    ASSERT_EQ(document[kWorldMapKey].size(), 256u);
+    EXPECT_EQ(document[kWorldMapKey][40][17], decodeWorld(image).at(17, 40));
+    EXPECT_TRUE(document[kTilemapsKey][0x60].is_null()) << "bank 04 has 96 pointers";
+    const TownMap town = decodeTownMap(image, 10);
+    EXPECT_EQ(document[kTilemapsKey][town.tilemapId][3][9], town.blocks[16 * 3 + 9]);
+
+    importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
+    EXPECT_EQ(image.bytes(), sample) << "an unchanged import writes nothing";
+
+    const int oldTile = document[kWorldMapKey][40][17];
+    const int oldBlock = document[kTilemapsKey][town.tilemapId][3][9];
+    document[kWorldMapKey][40][17] = (oldTile + 1) % 0x80;
+    document[kTilemapsKey][town.tilemapId][3][9] = (oldBlock + 1) % 0x40;
+    importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
+    EXPECT_EQ(decodeWorld(image).at(17, 40), (oldTile + 1) % 0x80);
+    EXPECT_EQ(decodeTownMap(image, 11).blocks[16 * 3 + 9], (oldBlock + 1) % 0x40) << "maps 10 and 11 share it";
+
+    const RomImage before(sample, "s.nes");
+    std::vector<std::string> lines;
+    for (const ImageChange &change :
+         diffImages(before, test::shippedDteTable(), image, test::shippedDteTable(), test::codedKinds()))
+        lines.push_back(describeChange(change));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+"world_map 40 17: " + std::to_string(oldTile) + " -> " + std::to_string((oldTile + 1) % 0x80),
+                         "world_map: 163 rows moved",
+                         "tilemaps " + std::to_string(town.tilemapId) + " 3 9: " + std::to_string(oldBlock) + " -> "
+                             + std::to_string((oldBlock + 1) % 0x40),
+                         "tilemaps: 1 tilemap moved"}))
+        << "the sample's rows and tilemaps have no spare bytes: each change packs its block anew";
+}
+
+TEST(MapKinds, AnImportTheGameCouldNotReadIsRefused)
+{
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    const Json original = mapKinds(sample);
+    const TownMap town = decodeTownMap(sample, 1);
+    // A block of the map's own set with a chest placeholder among its quarters.
+    int chestBlock = -1;
+    for (int block = 0; block < 0x80 && chestBlock < 0; ++block)
+        for (int q = 0; q < 4; ++q)
+            if (blockQuarter(sample, town.interior, static_cast<std::uint8_t>(block), q) == kFirstPlaceholder)
+                chestBlock = block;
+    ASSERT_GE(chestBlock, 0);
+
+    struct Case {
+        const char *what;
+        std::function<void(Json &)> change;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"an id of 0x80", [](Json &d) { d[kWorldMapKey][3][4] = 0x80; }, "world_map[3][4]: a map id is 0 to 127"},
+        {"a short row", [](Json &d) { d[kWorldMapKey][3].erase(0); }, "world_map[3]"},
+        {"a tilemap with no pointer", [](Json &d) { d[kTilemapsKey][0x70] = d[kTilemapsKey][0]; }, "no pointer"},
+        {"nine placeholders",
+         [&](Json &d) {
+             for (int k = 0; k < 9; ++k)
+                 d[kTilemapsKey][town.tilemapId][k][k] = chestBlock;
+         },
+         "the game has trigger bytes for 8"},
+    };
+    for (const Case &c : cases) {
+        Json document = original;
+        c.change(document);
+        RomImage image = sample;
+        try {
+            importAllRecords(image, document, test::shippedDteTable(), test::codedKinds());
+            ADD_FAILURE() << c.what << " was imported";
+        } catch (const ImportError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << c.what << ": " << error.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace talvek::maps
