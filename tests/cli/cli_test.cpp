@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -638,6 +639,38 @@ TEST(CliMaps, ListAndRenderTheSamplesMaps)
     const std::string gba = dir.file("g.gba");
     ASSERT_EQ(cli("sample " + quoted(gba) + " --kind gba").status, 0);
     EXPECT_NE(cli("map list " + quoted(gba)).out.find("does not hold the Final Fantasy II maps"), std::string::npos);
+}
+
+TEST(CliMaps, ExportImportDiffAndXrefKnowTheMaps)
+{
+    test::TempDir dir;
+    const std::string rom = dir.file("s.nes");
+    ASSERT_EQ(cli("sample " + quoted(rom)).status, 0);
+    ASSERT_EQ(cli("export " + quoted(rom) + " -o " + quoted(dir.file("maps.json"))).status, 0);
+    auto document = nlohmann::ordered_json::parse(test::readFile(dir.file("maps.json")));
+    nlohmann::ordered_json maps;
+    maps["world_map"] = document.at("world_map");
+    maps["tilemaps"] = document.at("tilemaps");
+    maps["world_map"][40][17] = 100;
+    maps["tilemaps"][3][2][1] = 60;
+    {
+        std::ofstream out(dir.file("changed.json"));
+        out << maps.dump();
+    }
+    const std::string changed = dir.file("changed.nes");
+    const CliRun imported =
+        cli("import " + quoted(rom) + " " + quoted(dir.file("changed.json")) + " -o " + quoted(changed));
+    ASSERT_EQ(imported.status, 0) << imported.out;
+    const CliRun diff = cli("diff " + quoted(rom) + " " + quoted(changed));
+    EXPECT_NE(diff.out.find("world_map 40 17: " + document["world_map"][40][17].dump() + " -> 100\n"),
+              std::string::npos)
+        << diff.out;
+    EXPECT_NE(diff.out.find("tilemaps 3 2 1: " + document["tilemaps"][3][2][1].dump() + " -> 60\n"), std::string::npos)
+        << diff.out;
+    EXPECT_EQ(diff.out.find("bytes"), std::string::npos) << "rows moved by the re-pack are not byte ranges";
+
+    const CliRun xref = cli("xref " + quoted(rom) + " item 1");
+    EXPECT_NE(xref.out.find("\nmap 1 chest 0 at 24,22\n"), std::string::npos) << xref.out;
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "core/image/record_json.h"
 #include "core/maps/map_kinds.h"
 #include "core/maps/map_layout.h"
+#include "core/maps/map_markers.h"
 #include "core/maps/map_picture.h"
 #include "core/maps/map_regions.h"
 #include "core/maps/run_length.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
 #include "core/platform/utf8_path.h"
+#include "core/search/cross_references.h"
 #include "core/tables/table_set.h"
 #include "core/text/text_groups.h"
 #include "test_support.h"
@@ -424,6 +426,31 @@ TEST(MapTables, TheShippedDefinitionsNameTheBytesTheMapsAreDecodedFrom)
                 EXPECT_TRUE(listed) << id << " NPC " << npc.id;
             }
     }
+}
+
+TEST(MapChests, XrefListsEveryChestOfAMapThatGivesTheItem)
+{
+    const RomImage image(test::sampleBytes(), "s.nes");
+    const auto refs = CrossReferences::build(image, test::shippedDteTable(), test::codedKinds());
+    int listed = 0;
+    for (int id = 0; id < kMapCount; ++id) {
+        const TownMap map = decodeTownMap(image, id);
+        int chest = 0;
+        for (const Placeholder &p : map.placeholders) {
+            if (p.kind != Placeholder::Kind::Chest)
+                continue;
+            const int item = image.game(0x0C10 + p.trigger);
+            const Place place = Place::record("map", id, {},
+                                              "chest " + std::to_string(chest++) + " at " + std::to_string(p.x) + ","
+                                                  + std::to_string(p.y));
+            const auto &uses = refs.usesOfItem(item);
+            const bool givesItem = !map.gilChests() && item >= 1 && item <= 191; // 192 and up: gil
+            EXPECT_EQ(std::ranges::count(uses, place), givesItem ? 1 : 0) << describePlace(place);
+            listed += givesItem;
+        }
+    }
+    EXPECT_GE(listed, 3) << "the sample's maps hold item chests";
+    EXPECT_TRUE(mapChestUses(RomImage(std::vector<std::uint8_t>(0x100), "tiny.nes")).empty());
 }
 
 } // namespace

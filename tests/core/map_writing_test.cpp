@@ -76,10 +76,9 @@ TEST(RunLengthBlock, AChangeThatDoesNotFitPacksTheBlockAnew)
     RomImage image(fixture.bytes, "w.nes");
     const StoredString shortRow = readString(image, worldBlock(), 2);
     // Row 3 leaves the shared copy and grows; rows 1 and 4 become equal to row 0.
-    ASSERT_FALSE(writeBlock(image, worldBlock(),
-                            {{3, alternating(5, 6)},
-                             {1, std::vector<std::uint8_t>(256, 1)},
-                             {4, std::vector<std::uint8_t>(256, 1)}}));
+    ASSERT_FALSE(writeBlock(
+        image, worldBlock(),
+        {{3, alternating(5, 6)}, {1, std::vector<std::uint8_t>(256, 1)}, {4, std::vector<std::uint8_t>(256, 1)}}));
     const WorldMap world = decodeWorld(image);
     EXPECT_EQ(world.rows[3].ids, alternating(5, 6));
     EXPECT_EQ(world.rows[5].ids, std::vector<std::uint8_t>(256, 0));
@@ -157,12 +156,15 @@ TEST(MapKinds, TheGridsExportAsRowsAndImportThroughTheEncoder)
          diffImages(before, test::shippedDteTable(), image, test::shippedDteTable(), test::codedKinds()))
         lines.push_back(describeChange(change));
     EXPECT_EQ(lines, (std::vector<std::string>{
-"world_map 40 17: " + std::to_string(oldTile) + " -> " + std::to_string((oldTile + 1) % 0x80),
+                         "world_map 40 17: " + std::to_string(oldTile) + " -> " + std::to_string((oldTile + 1) % 0x80),
                          "world_map: 163 rows moved",
                          "tilemaps " + std::to_string(town.tilemapId) + " 3 9: " + std::to_string(oldBlock) + " -> "
                              + std::to_string((oldBlock + 1) % 0x40),
                          "tilemaps: 1 tilemap moved"}))
         << "the sample's rows and tilemaps have no spare bytes: each change packs its block anew";
+    const NameTables names{test::shippedDteTable(), test::shippedDteTable()};
+    EXPECT_EQ(summarizeDiff(before.bytes(), image.bytes(), names, test::codedKinds()), lines.front() + " (+3 more)")
+        << "a restore point's summary in history";
 }
 
 TEST(MapKinds, AnImportTheGameCouldNotReadIsRefused)

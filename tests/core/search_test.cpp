@@ -206,6 +206,8 @@ TEST(CrossReferences, AgreeWithTheExportOnEveryId)
     std::size_t itemPlaces = 0;
     for (int id = CrossReferences::kFirstItem; id <= CrossReferences::kLastItem; ++id)
         for (const Place &place : refs.usesOfItem(id)) {
+            if (place.kind == kMapPlaceKind)
+                continue; // a map's chest, which the map tests check against the decoded maps
             const Json &value =
                 place.kind == "spoils_sets" ? valueAt(document, place).at("item") : valueAt(document, place);
             if (value.is_number()) // a byte the slot's drop-down does not offer

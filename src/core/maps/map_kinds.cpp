@@ -146,8 +146,8 @@ void writeTilemaps(RomImage &image, const Json &value, const Json &current, cons
             continue;
         const TownMap town = decodeTownMap(image, map);
         if (town.placeholders.size() > kMaxPlaceholders)
-            throw ImportError(key + "[" + std::to_string(town.tilemapId) + "]: map " + std::to_string(map) + " would have "
-                              + std::to_string(town.placeholders.size())
+            throw ImportError(key + "[" + std::to_string(town.tilemapId) + "]: map " + std::to_string(map)
+                              + " would have " + std::to_string(town.placeholders.size())
                               + " placeholders (chests, doors, entrances); the game has trigger bytes for 8");
     }
 }

@@ -26,6 +26,24 @@ std::string at(int x, int y)
 
 } // namespace
 
+std::vector<RecordUse> mapChestUses(const RomImage &image)
+{
+    std::vector<RecordUse> uses;
+    if (!image.holdsGameLayout())
+        return uses;
+    for (int id = 0; id < kMapCount; ++id) {
+        const TownMap map = decodeTownMap(image, id);
+        if (map.gilChests())
+            continue;
+        int chest = 0;
+        for (const Placeholder &p : map.placeholders)
+            if (p.resolved && p.kind == Placeholder::Kind::Chest)
+                uses.push_back({IdSpace::Item, image.game(kTreasures + p.trigger), id,
+                                "chest " + std::to_string(chest++) + " at " + at(p.x, p.y)});
+    }
+    return uses;
+}
+
 std::vector<MapMarker> townMarkers(const RomImage &image, const TownMap &map, const TextTable &names)
 {
     using Layer = MapMarker::Layer;

@@ -5,6 +5,7 @@
 
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
+#include "core/records/kind_codec.h"
 #include "core/rom/rom_image.h"
 #include "core/text/text_table.h"
 
@@ -30,6 +31,10 @@ struct MapMarker {
 // The world's entrances (every tile whose properties make it an entrance, with where it leads), then its
 // random-battle areas with their encounter group (target: the area).
 [[nodiscard]] std::vector<MapMarker> worldMarkers(const RomImage &image, const WorldMap &world);
+
+// The items the chests of every map give (not gil), map by map in reading order: id the item, index the map,
+// path "chest K at X,Y" with K the chest's number on its map (from 0, as the viewer labels it).
+[[nodiscard]] std::vector<RecordUse> mapChestUses(const RomImage &image);
 
 // The maps an entrance of the world or of another map leads to, as the Map Viewer's list shows them.
 [[nodiscard]] std::string describeTownMap(const RomImage &image, const TownMap &map);

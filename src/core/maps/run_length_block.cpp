@@ -20,14 +20,13 @@ struct Range {
     std::int64_t end = 0;
 };
 
-
 // The first place at or after `from` where `size` bytes fit in the block without touching a kept range; -1
 // when none does.
-std::int64_t firstFit(const RunLengthBlock &block, const std::vector<Range> &kept, std::int64_t from,
-                      std::int64_t size)
+std::int64_t firstFit(const RunLengthBlock &block, const std::vector<Range> &kept, std::int64_t from, std::int64_t size)
 {
     for (std::int64_t at = from; at + size <= block.dataEnd;) {
-        const auto blocking = std::ranges::find_if(kept, [&](const Range &r) { return at < r.end && r.start < at + size; });
+        const auto blocking =
+            std::ranges::find_if(kept, [&](const Range &r) { return at < r.end && r.start < at + size; });
         if (blocking == kept.end())
             return at;
         at = blocking->end;
@@ -45,13 +44,9 @@ RunLengthBlock worldBlock()
 RunLengthBlock tilemapBlock(int bankIndex)
 {
     const TilemapBank &bank = kTilemapBanks[bankIndex];
-    return {"Tilemap bank 0" + std::to_string(bank.bank),
-            bank.bank,
-            bank.pointers,
-            bank.dummyFrom,
-            bank.pointerCount,
-            bank.pointers + 2 * bank.pointerCount,
-            bank.dataEnd + 1};
+    return {
+        "Tilemap bank 0" + std::to_string(bank.bank), bank.bank,       bank.pointers, bank.dummyFrom, bank.pointerCount,
+        bank.pointers + 2 * bank.pointerCount,        bank.dataEnd + 1};
 }
 
 StoredString readString(const RomImage &image, const RunLengthBlock &block, int index)
@@ -62,8 +57,8 @@ StoredString readString(const RomImage &image, const RunLengthBlock &block, int 
     const std::int64_t end = std::min(block.dataEnd, image.size() - image.romBase());
     if (target < block.dataStart || target >= end)
         return string;
-    const DecodedRow decoded = decodeRow(
-        std::span(image.bytes().data() + image.romBase() + target, static_cast<std::size_t>(end - target)));
+    const DecodedRow decoded =
+        decodeRow(std::span(image.bytes().data() + image.romBase() + target, static_cast<std::size_t>(end - target)));
     string.offset = target;
     string.bytes = decoded.bytesRead;
     string.ids = decoded.ids;
@@ -88,8 +83,7 @@ std::optional<BlockRefusal> writeBlock(RomImage &image, const RunLengthBlock &bl
     for (const auto &[index, ids] : changed) {
         if (index < 0 || index >= block.pointerCount || ids.size() != kRowLength
             || std::ranges::any_of(ids, [](std::uint8_t id) { return id >= kRunFlag; }))
-            return BlockRefusal{block.name + ": entry " + std::to_string(index)
-                                + " needs 256 ids from 0 to 127"};
+            return BlockRefusal{block.name + ": entry " + std::to_string(index) + " needs 256 ids from 0 to 127"};
         if (stored[static_cast<std::size_t>(index)].complete && stored[static_cast<std::size_t>(index)].ids == ids)
             continue; // the same ids keep their bytes
         encoded[index] = encodeRow(ids);
@@ -111,7 +105,8 @@ std::optional<BlockRefusal> writeBlock(RomImage &image, const RunLengthBlock &bl
     };
     const bool fitsInPlace = std::ranges::all_of(encoded, [&](const auto &entry) {
         const StoredString &s = stored[static_cast<std::size_t>(entry.first)];
-        return inBlock(s) && static_cast<std::int64_t>(entry.second.size()) <= s.bytes && !reachedByAnother(entry.first);
+        return inBlock(s) && static_cast<std::int64_t>(entry.second.size()) <= s.bytes
+               && !reachedByAnother(entry.first);
     });
     if (fitsInPlace) {
         for (const auto &[index, bytes] : encoded)

@@ -1,6 +1,7 @@
 #include "core/search/cross_references.h"
 
 #include "core/image/record_catalog.h"
+#include "core/maps/map_markers.h"
 #include "core/search/record_names.h"
 
 namespace talvek {
@@ -41,6 +42,11 @@ CrossReferences CrossReferences::build(const RomImage &image, const TextTable &t
             }
         }
     }
+    // Then the chests of the maps, which name an item through their trigger byte.
+    for (RecordUse &use : maps::mapChestUses(image))
+        if (use.id >= kFirstItem && use.id <= kLastItem)
+            refs.items_[static_cast<std::size_t>(use.id)].push_back(
+                Place::record(std::string(kMapPlaceKind), use.index, {}, std::move(use.path)));
     return refs;
 }
 

@@ -23,7 +23,8 @@ public:
     [[nodiscard]] static CrossReferences build(const RomImage &image, const TextTable &table,
                                                const RecordCatalog &catalog);
 
-    // Shop slots, spoils-set drops (with the monsters that drop them) and character equipment.
+    // Shop slots, spoils-set drops (with the monsters that drop them), character equipment, the defined tables'
+    // rows (treasure chests) and the chests of the maps.
     [[nodiscard]] const std::vector<Place> &usesOfItem(int itemId) const;
     // Weapons that cast it and monster scripts that attack with it (with the monsters that run them).
     [[nodiscard]] const std::vector<Place> &usesOfAiRecord(int record) const;

@@ -85,6 +85,8 @@ std::string placeLabel(const Place &place, const tables::TableSet &definitions)
         return "AI script " + std::to_string(place.index) + element("attack") + usersOf(place);
     if (place.kind == formation::kMonsterSetsKey)
         return "Monster set " + std::to_string(place.index) + element("enemy") + usersOf(place);
+    if (place.kind == kMapPlaceKind)
+        return "Map " + std::to_string(place.index) + ", " + place.path;
     if (const auto *table = definitions.table(place.kind)) {
         std::string line = table->title + ", " + (name.empty() ? table->patternRowName(place.index) : name);
         const auto dot = place.path.find('.');

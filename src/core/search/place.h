@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,13 +46,16 @@ struct Place {
     friend bool operator==(const Place &, const Place &) = default;
 };
 
+// The place kind of a map's chest, whose path says which: "map 12 chest 3 at 14,9".
+inline constexpr std::string_view kMapPlaceKind = "map";
+
 // The place as one line: KIND INDEX "NAME" PATH (USERS), or "text GROUP ENTRY".
 [[nodiscard]] std::string describePlace(const Place &place);
 
 // The place in the editors' words and numbering, for the windows: "Shop 4, slot 3 (Altea - Mithril Weapon)",
 // "Aldo, right hand", "Silver Knife, cast spell", "Spoils set 12, drop 5 (monsters 5, 17)", "AI script 9,
-// attack 4 (monsters 9, 40)", "Monster set 12, enemy 3 (formations 7, 40)", "Treasure chests, Chest 12".
-// Shops and slots count from 1 as the Shop editor does; sets, scripts and formations from 0 as their
+// attack 4 (monsters 9, 40)", "Monster set 12, enemy 3 (formations 7, 40)", "Treasure chests, Chest 12", "Map 12, chest
+// 3 at 14,9". Shops and slots count from 1 as the Shop editor does; sets, scripts and formations from 0 as their
 // drop-downs and lists do. Places of other kinds read as describePlace.
 [[nodiscard]] std::string placeLabel(const Place &place, const tables::TableSet &definitions);
 

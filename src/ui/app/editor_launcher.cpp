@@ -140,7 +140,11 @@ void EditorLauncher::showTableEditor(const std::string &key, int record)
 
 void EditorLauncher::openPlace(const Place &place)
 {
-    if (session_.definitions().table(place.kind))
+    if (place.kind == kMapPlaceKind) {
+        showMapViewer();
+        if (mapViewer_)
+            mapViewer_->showMap(place.index + 1);
+    } else if (session_.definitions().table(place.kind))
         showTableEditor(place.kind, place.index);
     else if (const auto target = editorTargetOf(place))
         launchEditor(target->kind, target);
@@ -159,8 +163,8 @@ void EditorLauncher::launchEditor(EditorKind kind, std::optional<EditorTarget> t
         if (!navigation_.next)
             return;
         const Place next = *std::exchange(navigation_.next, std::nullopt);
-        if (session_.definitions().table(next.kind)) {
-            showTableEditor(next.kind, next.index);
+        if (session_.definitions().table(next.kind) || next.kind == kMapPlaceKind) {
+            openPlace(next);
             return;
         }
         target = editorTargetOf(next);
