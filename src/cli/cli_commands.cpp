@@ -72,13 +72,6 @@ void writeTextFile(const std::string &path, const std::string &text)
     writeBytes(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
-// Names are decoded with the DTE table of the image's set.
-const TextTable &namesTableFor(const Options &options, const RomImage &image)
-{
-    requireDataFile(options, SetTextTables::namesFileFor(image).fileName);
-    return options.session.textTables().namesFor(image);
-}
-
 // Both sets' DTE tables, for restore point summaries and diffs of images of either set.
 NameTables bothNameTables(const Options &options)
 {
@@ -134,6 +127,18 @@ struct LockedEdit {
 };
 
 } // namespace
+
+const TextTable &namesTableFor(const Options &options, const RomImage &image)
+{
+    requireDataFile(options, SetTextTables::namesFileFor(image).fileName);
+    return options.session.textTables().namesFor(image);
+}
+
+const TextTable &plainTableFor(const Options &options, const RomImage &image)
+{
+    requireDataFile(options, image.isPrototype() ? kPrototypeTableFile.fileName : kStandardTableFile.fileName);
+    return options.session.textTables().plainFor(image);
+}
 
 RomImage openRom(const std::string &path)
 {

@@ -33,6 +33,9 @@ struct Options {
 [[nodiscard]] RomImage openRom(const std::string &path);
 void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] const NesPalette &loadPalette(const Options &options);
+// The image's set's tables: the DTE table names are decoded with, and the plain table of the text editor.
+[[nodiscard]] const TextTable &namesTableFor(const Options &options, const RomImage &image);
+[[nodiscard]] const TextTable &plainTableFor(const Options &options, const RomImage &image);
 
 // Import documents larger than this are refused before they are read: an export of any image is far smaller,
 // and parsing one costs about 25 times its size in memory.

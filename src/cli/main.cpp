@@ -147,6 +147,8 @@ int main(int argc, char **argv)
     mapRender->add_option("ROM", mapRom, "ROM image")->required();
     mapRender->add_option("MAP", mapWhich, "world, or a map number from 0 to 255")->required();
     mapRender->add_option("OUT", mapOut, "PNG file")->required();
+    bool mapOverlays = false;
+    mapRender->add_flag("--overlays", mapOverlays, "mark chests, doors, entrances, the start, NPCs and battle areas");
 
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
@@ -237,7 +239,7 @@ int main(int argc, char **argv)
         else if (*mapList)
             printMapList(mapRom, std::cout);
         else if (*mapRender)
-            renderMap(options, mapRom, mapWhich, mapOut);
+            renderMap(options, mapRom, mapWhich, mapOut, mapOverlays);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

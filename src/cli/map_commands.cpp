@@ -5,6 +5,7 @@
 #include "core/graphics/png_codec.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/map_picture.h"
+#include "core/maps/marker_picture.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
 #include "core/text/number_parsing.h"
@@ -44,19 +45,29 @@ void printMapList(const std::string &romPath, std::ostream &out)
         << maps::kWorldRowsEnd - maps::kWorldRows << '\n';
 }
 
-void renderMap(const Options &options, const std::string &romPath, const std::string &which, const std::string &outPath)
+void renderMap(const Options &options, const std::string &romPath, const std::string &which, const std::string &outPath,
+               bool overlays)
 {
     const RomImage image = openMapImage(romPath);
     const NesPalette &palette = loadPalette(options);
     maps::RgbPicture picture;
+    std::vector<maps::MapMarker> markers;
     if (which == "world") {
-        picture = maps::renderWorld(image, maps::decodeWorld(image), palette);
+        const maps::WorldMap world = maps::decodeWorld(image);
+        picture = maps::renderWorld(image, world, palette);
+        if (overlays)
+            markers = maps::worldMarkers(image, world);
     } else {
         const auto id = parseLeadingDecimal(which);
         if (which.empty() || which.find_first_not_of("0123456789") != std::string::npos || id < 0 || id > 255)
             throw CommandError("map must be world or a number from 0 to 255: " + which);
-        picture = maps::renderTownMap(image, maps::decodeTownMap(image, static_cast<int>(id)), palette);
+        const maps::TownMap map = maps::decodeTownMap(image, static_cast<int>(id));
+        picture = maps::renderTownMap(image, map, palette);
+        if (overlays)
+            markers = maps::townMarkers(image, map, namesTableFor(options, image));
     }
+    if (overlays)
+        maps::drawMarkers(picture, markers, image, plainTableFor(options, image));
     writeBytes(outPath, encodeRgbPng(picture.width, picture.height, picture.rgb, 3));
 }
 

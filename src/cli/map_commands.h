@@ -10,8 +10,9 @@ namespace talvek::cli {
 // One line per map id, then the world's rows: "N tilemap T tileset 0xSS npcs 0xSS song 0xSS triggers K",
 // "world rows R bytes B of C".
 void printMapList(const std::string &romPath, std::ostream &out);
-// The world (4,096 x 4,096) or map N (512 x 512) as the game draws it, as an RGB PNG.
-void renderMap(const Options &options, const std::string &romPath, const std::string &which,
-               const std::string &outPath);
+// The world (4,096 x 4,096) or map N (512 x 512) as the game draws it, as an RGB PNG; with overlays, the
+// markers of chests, doors, entrances, the start point, NPCs and battle areas with their labels.
+void renderMap(const Options &options, const std::string &romPath, const std::string &which, const std::string &outPath,
+               bool overlays);
 
 } // namespace talvek::cli

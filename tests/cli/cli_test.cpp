@@ -631,6 +631,16 @@ TEST(CliMaps, ListAndRenderTheSamplesMaps)
         for (int x = 0; x < 512; x += 5)
             ASSERT_EQ(picture.colorAt(x, y), drawn.pixel(x, y)) << x << "," << y;
 
+    const std::string marked = dir.file("marked.png");
+    ASSERT_EQ(cli("map render " + quoted(rom) + " 1 " + quoted(marked) + " --overlays").status, 0);
+    const DecodedPng withMarkers = decodePng(test::readFile(marked), 1 << 20);
+    int differing = 0;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            differing += withMarkers.colorAt(x, y) != drawn.pixel(x, y);
+    EXPECT_GT(differing, 200) << "markers and labels over the same picture";
+    EXPECT_LT(differing, 512 * 512 / 4);
+
     for (const char *bad : {"256", "x", "-1"}) {
         const CliRun refused = cli("map render " + quoted(rom) + " " + bad + " " + quoted(png));
         EXPECT_EQ(refused.status, 1);

@@ -11,6 +11,7 @@
 #include "core/maps/map_markers.h"
 #include "core/maps/map_picture.h"
 #include "core/maps/map_regions.h"
+#include "core/maps/marker_picture.h"
 #include "core/maps/run_length.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
@@ -451,6 +452,30 @@ TEST(MapChests, XrefListsEveryChestOfAMapThatGivesTheItem)
     }
     EXPECT_GE(listed, 3) << "the sample's maps hold item chests";
     EXPECT_TRUE(mapChestUses(RomImage(std::vector<std::uint8_t>(0x100), "tiny.nes")).empty());
+}
+
+TEST(MarkerPicture, MarkersAndTheirLabelsInTheImagesFont)
+{
+    auto bytes = test::sampleBytes();
+    // Font tile of byte 0x8A ("A" in the shipped table): the top row set, the rest clear.
+    std::fill(bytes.begin() + 0x24A10 + 16 * (0x8A - 0x6E), bytes.begin() + 0x24A10 + 16 * (0x8A - 0x6E + 1), 0);
+    bytes[0x24A10 + 16 * (0x8A - 0x6E)] = 0xFF;
+    const RomImage image(std::move(bytes), "s.nes");
+    const auto plain = TextTable::loadFromFile(std::string(TALVEK_DATA_DIR) + "/StandardTable.tbl");
+    ASSERT_TRUE(plain);
+    RgbPicture picture{256, 256, std::vector<std::uint8_t>(3 * 256 * 256, 0x20)};
+    const RgbPicture before = picture;
+    drawMarkers(picture,
+                {{MapMarker::Layer::Chests, 2, 3, "A"}, {MapMarker::Layer::BattleAreas, 8, 8, {}, -1, 0, 0, 4, 4}},
+                image, *plain);
+    const RgbColor chest = markerColor(MapMarker::Layer::Chests);
+    EXPECT_EQ(picture.pixel(2 * 16 + 1, 3 * 16 + 1), chest) << "the square's outline";
+    EXPECT_NE(picture.pixel(2 * 16 + 8, 3 * 16 + 8), before.pixel(0, 0)) << "tinted inside";
+    EXPECT_EQ(picture.pixel(3 * 16, 3 * 16 + 4), (RgbColor{255, 255, 255})) << "the label's lit top row";
+    EXPECT_EQ(picture.pixel(3 * 16, 3 * 16 + 5), (RgbColor{0, 0, 0})) << "on black";
+    EXPECT_EQ(picture.pixel(8 * 16 + 1, 8 * 16 + 30), markerColor(MapMarker::Layer::BattleAreas));
+    EXPECT_EQ(picture.pixel(8 * 16 + 30, 8 * 16 + 30), before.pixel(0, 0)) << "an area is an outline";
+    EXPECT_EQ(picture.pixel(200, 20), before.pixel(0, 0));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "core/maps/map_layout.h"
+#include "core/maps/marker_picture.h"
 
 namespace talvek {
 namespace {
@@ -15,15 +16,8 @@ constexpr int kTile = 16;
 
 QColor layerColor(maps::MapMarker::Layer layer)
 {
-    switch (layer) {
-    case maps::MapMarker::Layer::Chests: return {255, 215, 0};
-    case maps::MapMarker::Layer::Doors: return {0, 200, 255};
-    case maps::MapMarker::Layer::Entrances: return {255, 60, 60};
-    case maps::MapMarker::Layer::Start: return {255, 255, 255};
-    case maps::MapMarker::Layer::Npcs: return {120, 255, 120};
-    case maps::MapMarker::Layer::BattleAreas: return {255, 255, 0};
-    }
-    return Qt::white;
+    const RgbColor color = maps::markerColor(layer);
+    return {color.red, color.green, color.blue};
 }
 
 QImage missingTile()
