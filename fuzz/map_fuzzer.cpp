@@ -1,8 +1,10 @@
 // The map decoders and the renderer on hostile bytes: byte 0 picks a run of map data (mapDataRegions), byte 1
 // a map id; the rest is laid over that run of an image of fixed noise. Decoding must stay inside the image,
-// and the renderer must draw every map whatever its bytes say.
+// and the renderer must draw every map whatever its bytes say. Then one row or tilemap is written back: the
+// writer must touch nothing outside its block and its pointers, and what it wrote must read back.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/maps/map_picture.h"
 #include "core/maps/map_regions.h"
 #include "core/maps/run_length.h"
+#include "core/maps/run_length_block.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
 
@@ -60,5 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)maps::worldMarkers(image, world);
         (void)maps::worldTilePicture(image, data[1], palette);
     }
+
+    const maps::RunLengthBlock block = id % 3 == 0 ? maps::worldBlock() : maps::tilemapBlock(id % 3 - 1);
+    const int entry = (id / 3) % block.pointerCount;
+    std::vector<std::uint8_t> ids(256);
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        ids[k] = size > 2 ? static_cast<std::uint8_t>(data[2 + k % (size - 2)] & 0x7F) : 0;
+    const std::vector<std::uint8_t> before = image.bytes();
+    const auto refusal = maps::writeBlock(image, block, {{entry, ids}});
+    const auto same = [&](std::int64_t from, std::int64_t to) {
+        return std::memcmp(before.data() + from, image.bytes().data() + from, static_cast<std::size_t>(to - from)) == 0;
+    };
+    const std::int64_t pointersEnd = block.pointers + 2 * block.tableSize;
+    if (refusal ? !same(0, static_cast<std::int64_t>(before.size()))
+                : !same(0, block.pointers) || !same(pointersEnd, block.dataStart)
+                      || !same(block.dataEnd, static_cast<std::int64_t>(before.size())))
+        std::abort();
+    if (!refusal && maps::readString(image, block, entry).ids != ids)
+        std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -66,6 +67,30 @@ TEST_F(MapViewerTest, ListsEveryMapAndDrawsTheWorldWithItsEntrances)
               QStringLiteral("100,110  tile 0x10  entrance 0  entrance 0: to map 1 at 0,0"));
     EXPECT_EQ(hover(*viewer, {0, 0}), QStringLiteral("0,0  tile 0x00  blocked for foot, canoe"));
     EXPECT_FALSE(viewer->problemList()->isVisible());
+
+    // Scrolling: arrow keys, and a drag with the middle button.
+    QScrollBar *across = viewer->scrollArea()->horizontalScrollBar();
+    QScrollBar *down = viewer->scrollArea()->verticalScrollBar();
+    across->setValue(1000);
+    down->setValue(1000);
+    viewer->scrollArea()->setFocus();
+    QTest::keyClick(viewer->scrollArea(), Qt::Key_Right);
+    QTest::keyClick(viewer->scrollArea(), Qt::Key_Down);
+    EXPECT_GT(across->value(), 1000);
+    EXPECT_GT(down->value(), 1000);
+    const int x0 = across->value();
+    const int y0 = down->value();
+    MapCanvas *canvas = viewer->canvas();
+    const QPointF from(x0 + 300, y0 + 200);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, from - QPointF(120, 70), Qt::NoButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, from - QPointF(120, 70), Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(across->value(), x0 + 120) << "the map follows the hand";
+    EXPECT_EQ(down->value(), y0 + 70);
 
     // With their overlay, the battle areas name their encounter group, and a click opens it in the Table Editor.
     viewer->findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setChecked(true);

@@ -272,7 +272,8 @@ int claimStoredAnew(const GroupRun &runA, const GroupRun &runB, const std::vecto
             continue;
         for (const std::int64_t i : changed)
             ledger.claim(i);
-        if (std::ranges::none_of(candidates, [&](const Candidate &c) { return c.index == element.second; }))
+        const int index = element.second;
+        if (std::ranges::none_of(candidates, [index](const Candidate &c) { return c.index == index; }))
             ++moved;
     }
     return moved;
