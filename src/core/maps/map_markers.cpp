@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 
 #include "core/maps/map_layout.h"
 #include "core/records/shop_record.h"
@@ -31,15 +32,27 @@ std::vector<RecordUse> mapChestUses(const RomImage &image)
     std::vector<RecordUse> uses;
     if (!image.holdsGameLayout())
         return uses;
+    // Where the placeholders lie depends only on the tilemap and the tileset's kind: maps that share both are
+    // decoded once, and each takes its own trigger bytes.
+    std::map<std::pair<int, bool>, std::vector<Placeholder>> placed;
     for (int id = 0; id < kMapCount; ++id) {
-        const TownMap map = decodeTownMap(image, id);
-        if (map.gilChests())
-            continue;
+        const std::uint8_t properties = image.game(kMapProperties + kMapPropertySize * id);
+        if (properties & 0x80)
+            continue; // its chests give gil
+        const std::pair key{image.game(kTilemapIds + id), (image.game(kTilesets + id) & 1) != 0};
+        auto found = placed.find(key);
+        if (found == placed.end())
+            found = placed.emplace(key, decodeTownMap(image, id).placeholders).first;
         int chest = 0;
-        for (const Placeholder &p : map.placeholders)
-            if (p.resolved && p.kind == Placeholder::Kind::Chest)
-                uses.push_back({IdSpace::Item, image.game(kTreasures + p.trigger), id,
-                                "chest " + std::to_string(chest++) + " at " + at(p.x, p.y)});
+        for (std::size_t k = 0; k < found->second.size() && k < kMaxPlaceholders; ++k) {
+            const Placeholder &p = found->second[k];
+            if (p.kind != Placeholder::Kind::Chest)
+                continue;
+            const int trigger =
+                image.game(kMapProperties + kMapPropertySize * id + kFirstTrigger + static_cast<int>(k));
+            uses.push_back({IdSpace::Item, image.game(kTreasures + trigger), id,
+                            "chest " + std::to_string(chest++) + " at " + at(p.x, p.y)});
+        }
     }
     return uses;
 }
