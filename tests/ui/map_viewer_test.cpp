@@ -68,6 +68,15 @@ TEST_F(MapViewerTest, ListsEveryMapAndDrawsTheWorldWithItsEntrances)
     EXPECT_EQ(hover(*viewer, {0, 0}), QStringLiteral("0,0  tile 0x00  blocked for foot, canoe"));
     EXPECT_FALSE(viewer->problemList()->isVisible());
 
+    // Where a vehicle is blocked: tile 0x00 (at 0,0) blocks the party on foot and the canoe, not the airship.
+    viewer->findChild<QCheckBox *>(QStringLiteral("passabilityCheck"))->setChecked(true);
+    EXPECT_GT(viewer->canvas()->tintAt({0, 0}).alpha(), 0);
+    viewer->findChild<QComboBox *>(QStringLiteral("vehicleCombo"))->setCurrentIndex(3);
+    EXPECT_EQ(viewer->canvas()->tintAt({0, 0}).alpha(), 0);
+    viewer->findChild<QComboBox *>(QStringLiteral("vehicleCombo"))->setCurrentIndex(0);
+    viewer->findChild<QCheckBox *>(QStringLiteral("passabilityCheck"))->setChecked(false);
+    EXPECT_EQ(viewer->canvas()->tintAt({0, 0}).alpha(), 0);
+
     // Scrolling: arrow keys, and a drag with the middle button.
     QScrollBar *across = viewer->scrollArea()->horizontalScrollBar();
     QScrollBar *down = viewer->scrollArea()->verticalScrollBar();

@@ -39,7 +39,7 @@ QString text(const std::string &s)
 CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     : QDialog(parent), context_(context), filterEdit_(new QLineEdit(this)), mapList_(new QListWidget(this)),
       zoomCombo_(new QComboBox(this)), gridCheck_(new QCheckBox(QStringLiteral("Grid"), this)),
-      passabilityCheck_(new QCheckBox(QStringLiteral("Passability"), this)),
+      passabilityCheck_(new QCheckBox(QStringLiteral("Blocked for"), this)), vehicleCombo_(new QComboBox(this)),
       exportButton_(new QPushButton(QStringLiteral("Export PNG..."), this)), scroll_(new QScrollArea(this)),
       canvas_(new MapCanvas), statusLabel_(new QLabel(this)), problemList_(new QListWidget(this))
 {
@@ -58,6 +58,9 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     canvas_->setZoom(2);
     gridCheck_->setObjectName(QStringLiteral("gridCheck"));
     passabilityCheck_->setObjectName(QStringLiteral("passabilityCheck"));
+    vehicleCombo_->setObjectName(QStringLiteral("vehicleCombo"));
+    vehicleCombo_->addItems({QStringLiteral("foot"), QStringLiteral("canoe"), QStringLiteral("ship"),
+                             QStringLiteral("airship")}); // the bits 1, 2, 4 and 8 of a tile's properties
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     scroll_->setObjectName(QStringLiteral("mapScroll"));
     scroll_->setWidget(canvas_);
@@ -84,6 +87,7 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
         controls->addWidget(check);
     }
     controls->addWidget(passabilityCheck_);
+    controls->addWidget(vehicleCombo_);
     controls->addStretch(1);
     controls->addWidget(exportButton_);
 
@@ -130,6 +134,10 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     });
     connect(gridCheck_, &QCheckBox::toggled, canvas_, &MapCanvas::setGrid);
     connect(passabilityCheck_, &QCheckBox::toggled, this, [this] { showMap(shownRow()); });
+    connect(vehicleCombo_, &QComboBox::currentIndexChanged, this, [this] {
+        if (passabilityCheck_->isChecked())
+            showMap(shownRow());
+    });
     connect(exportButton_, &QPushButton::clicked, this, &CMapViewer::exportPicture);
     connect(canvas_, &MapCanvas::tileHovered, this, &CMapViewer::describeTile);
     connect(canvas_, &MapCanvas::tileClicked, this, [this](QPoint tile) {
@@ -234,11 +242,12 @@ void CMapViewer::showMap(int row, std::optional<QPoint> at)
         canvas_->showWorld(std::move(tiles), std::move(pictures));
         canvas_->setMarkers(maps::worldMarkers(image, world_));
         if (passabilityCheck_->isChecked()) {
+            const int vehicle = 1 << vehicleCombo_->currentIndex();
             std::vector<QColor> tint(maps::kWorldSide * maps::kWorldSide, Qt::transparent);
             for (int y = 0; y < maps::kWorldSide; ++y)
                 for (int x = 0; x < maps::kWorldSide; ++x)
                     if (const std::uint8_t id = world_.at(x, y);
-                        id != maps::kMissing && (maps::worldTileProperties(image, id).blocked & 1))
+                        id != maps::kMissing && (maps::worldTileProperties(image, id).blocked & vehicle))
                         tint[static_cast<std::size_t>(maps::kWorldSide * y + x)] = QColor(255, 0, 0, 70);
             canvas_->setTileTint(std::move(tint));
         }
@@ -252,6 +261,7 @@ void CMapViewer::showMap(int row, std::optional<QPoint> at)
             problemList_->addItem(text(problem));
     }
     passabilityCheck_->setEnabled(row == kWorldRow);
+    vehicleCombo_->setEnabled(row == kWorldRow);
     findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setEnabled(row == kWorldRow);
     problemList_->setVisible(problemList_->count() > 0);
     if (at) {

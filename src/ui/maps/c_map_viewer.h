@@ -66,6 +66,7 @@ private:
     QComboBox *zoomCombo_;
     QCheckBox *gridCheck_;
     QCheckBox *passabilityCheck_;
+    QComboBox *vehicleCombo_;
     QPushButton *exportButton_;
     QScrollArea *scroll_;
     MapCanvas *canvas_;

@@ -30,6 +30,12 @@ public:
     void setGrid(bool shown);
     // Extra marks per tile (the world's passability): a colour per tile, transparent for none.
     void setTileTint(std::vector<QColor> tint);
+    // The tint over a tile; transparent where none is laid.
+    [[nodiscard]] QColor tintAt(QPoint tile) const
+    {
+        const auto at = static_cast<std::size_t>(tilesAcross_ * tile.y() + tile.x());
+        return at < tint_.size() ? tint_[at] : QColor(Qt::transparent);
+    }
 
     [[nodiscard]] int zoom() const { return zoom_; }
     [[nodiscard]] int tilesAcross() const { return tilesAcross_; }
