@@ -427,6 +427,50 @@ TEST(MapTables, TheShippedDefinitionsNameTheBytesTheMapsAreDecodedFrom)
                 EXPECT_TRUE(listed) << id << " NPC " << npc.id;
             }
     }
+
+    // The tile tables, on an image whose bank 00 is noise: the values the decoder draws from.
+    auto noisy = test::sampleBytes();
+    std::uint32_t state = 7;
+    for (std::size_t i = 0x10; i < 0x1010; ++i)
+        noisy[i] = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+    const RomImage bank00(noisy, "n.nes");
+    const auto tables = exportAllRecords(bank00, test::shippedDteTable(), RecordCatalog(loaded.set));
+    const char *const quarters[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
+    for (int t = 0; t < kWorldTileCount; ++t) {
+        const auto &tile = tables["world_tiles"][static_cast<std::size_t>(t)];
+        const WorldTileProperties properties = worldTileProperties(bank00, t);
+        EXPECT_EQ(tile["blocked"], properties.blocked) << t;
+        EXPECT_EQ(tile["entrance"], properties.entrance ? 1 : 0) << t;
+        EXPECT_EQ(tile["entrance_index"], properties.entranceIndex) << t;
+        for (int q = 0; q < 4; ++q)
+            EXPECT_EQ(tile[quarters[q]], bank00.game(kWorldQuarters + 0x80 * q + t)) << t;
+    }
+    for (const bool interior : {false, true})
+        for (int t = 0; t < 0x80; ++t) {
+            const std::string set = t >= 0x40 ? "common" : interior ? "interior" : "exterior";
+            const auto row = static_cast<std::size_t>(t & 0x3F);
+            const auto &tile = tables[set + "_tiles"][row];
+            const auto &block = tables[set + "_blocks"][row];
+            for (int q = 0; q < 4; ++q) {
+                EXPECT_EQ(tile[quarters[q]], tileQuarter(bank00, interior, static_cast<std::uint8_t>(t), q)) << t;
+                EXPECT_EQ(block[quarters[q]], blockQuarter(bank00, interior, static_cast<std::uint8_t>(t), q)) << t;
+            }
+            if (t != kFillTile && t != kFillAttributeTile) {
+                EXPECT_EQ(tile["palette"].get<int>() & 3,
+                          tilePalette(bank00, interior, static_cast<std::uint8_t>(t), 0));
+            }
+        }
+    for (int fill = 0; fill < 8; ++fill)
+        EXPECT_EQ(tables["fill_attributes"][static_cast<std::size_t>(fill)].get<int>() & 3,
+                  tilePalette(bank00, false, kFillTile, fill));
+    const TownMap map = decodeTownMap(bank00, 1);
+    const MapPalettes colours = townPalettes(bank00, map);
+    for (int i = 0; i < 3; ++i) {
+        const auto &sub = tables["map_sub_palettes"][static_cast<std::size_t>(map.subPalette(i))];
+        EXPECT_EQ(sub["colour_1"], colours[static_cast<std::size_t>(i)][1]);
+        EXPECT_EQ(sub["colour_3"], colours[static_cast<std::size_t>(i)][3]);
+    }
+    EXPECT_EQ(tables["world_palettes"][5], worldPalettes(bank00)[1][1]);
 }
 
 TEST(MapChests, XrefListsEveryChestOfAMapThatGivesTheItem)
