@@ -94,11 +94,10 @@ void checkImageOutput(const Options &options, const std::string &outPath)
                            + " bytes); give --force to replace it");
 }
 
-// The whole-file save of the commands that write over a ROM: a restore point first, unless turned off.
-// The image the file at path held when it was read, when the save writes over that same file: the save
-// re-checks it under the lock, as the editor does.
+} // namespace
+
 void saveWithRestorePoint(const Options &options, const std::string &path, std::span<const std::uint8_t> bytes,
-                          const std::vector<std::uint8_t> *readFromPath = nullptr)
+                          const std::vector<std::uint8_t> *readFromPath)
 {
     SaveRequest request{path, bytes, readFromPath, options.recordHistory, {}, true};
     request.summarize = [&](std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
@@ -113,20 +112,12 @@ void saveWithRestorePoint(const Options &options, const std::string &path, std::
         throw CommandError(saveFailedMessage(path, report.error));
 }
 
-// A command that reads a ROM, changes it and writes it back (or to OUT) holds the written file's lock from
-// before the read to after the write, so that two of them at once each see the other's change.
-struct LockedEdit {
-    LockedEdit(const Options &options, const std::string &romPath, const std::string &outPath)
-        : target(outPath.empty() ? romPath : outPath), lock(target)
-    {
-        if (!outPath.empty())
-            checkImageOutput(options, outPath);
-    }
-    std::string target;
-    platform::FileLock lock;
-};
-
-} // namespace
+LockedEdit::LockedEdit(const Options &options, const std::string &romPath, const std::string &outPath)
+    : target(outPath.empty() ? romPath : outPath), lock(target)
+{
+    if (!outPath.empty())
+        checkImageOutput(options, outPath);
+}
 
 const TextTable &namesTableFor(const Options &options, const RomImage &image)
 {
@@ -154,8 +145,6 @@ void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
         throw CommandError("cannot write " + path + " (" + saved.reason + ")");
 }
 
-namespace {
-
 std::vector<std::uint8_t> readWhole(const std::string &path)
 {
     // Patches and the files they apply to are read like ROMs: whole, regular files of at most 32 MiB.
@@ -164,6 +153,8 @@ std::vector<std::uint8_t> readWhole(const std::string &path)
         throw CommandError("cannot read " + path + " (missing, unreadable, not a file or over 32 MiB)");
     return std::move(image->bytes());
 }
+
+namespace {
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/file_lock.h"
 #include "core/session/session.h"
 
 namespace talvek::cli {
@@ -33,6 +34,22 @@ struct Options {
 [[nodiscard]] RomImage openRom(const std::string &path);
 void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] const NesPalette &loadPalette(const Options &options);
+// A whole file of at most 32 MiB, as ROMs and patches are read (CommandError when it cannot be).
+[[nodiscard]] std::vector<std::uint8_t> readWhole(const std::string &path);
+
+// The whole-file save of the commands that write over a ROM: a restore point first, unless turned off.
+// readFromPath: the image the file held when it was read, when the save writes over that same file (the save
+// re-checks it under the lock, as the editor does).
+void saveWithRestorePoint(const Options &options, const std::string &path, std::span<const std::uint8_t> bytes,
+                          const std::vector<std::uint8_t> *readFromPath = nullptr);
+
+// A command that reads a ROM, changes it and writes it back (or to OUT) holds the written file's lock from
+// before the read to after the write, so that two of them at once each see the other's change.
+struct LockedEdit {
+    LockedEdit(const Options &options, const std::string &romPath, const std::string &outPath);
+    std::string target;
+    platform::FileLock lock;
+};
 // The image's set's tables: the DTE table names are decoded with, and the plain table of the text editor.
 [[nodiscard]] const TextTable &namesTableFor(const Options &options, const RomImage &image);
 [[nodiscard]] const TextTable &plainTableFor(const Options &options, const RomImage &image);

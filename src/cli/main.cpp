@@ -150,6 +150,22 @@ int main(int argc, char **argv)
     bool mapOverlays = false;
     mapRender->add_flag("--overlays", mapOverlays, "mark chests, doors, entrances, the start, NPCs and battle areas");
 
+    std::string mapIn, mapImportOut;
+    bool mapShared = false;
+    auto *mapExport =
+        mapCommand->add_subcommand("export", "the world or map N as a Tiled JSON map (.tmj) and its tileset");
+    mapExport->add_option("ROM", mapRom, "ROM image")->required();
+    mapExport->add_option("MAP", mapWhich, "world, or a map number from 0 to 255")->required();
+    mapExport->add_option("OUT", mapOut, "Tiled map file (.tmj); the tileset picture is written beside it")->required();
+    auto *mapImport = mapCommand->add_subcommand("import", "write a Tiled map's tile layer back and save the image");
+    mapImport->add_option("ROM", mapRom, "ROM image")->required();
+    mapImport->add_option("MAP", mapWhich, "world, or a map number from 0 to 255")->required();
+    mapImport->add_option("IN", mapIn, "Tiled map file (.tmj)")->required();
+    mapImport->add_option("-o", mapImportOut, "write the result here instead of over ROM");
+    mapImport->add_flag("--shared", mapShared, "change a tilemap that other maps use as well");
+    mapImport->add_flag("--force", forceOut, "replace an OUT that exists and is not a ROM image");
+    mapImport->add_flag("--no-history", noHistory, "record no restore point for this save");
+
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
     std::vector<std::string> checkArguments;
@@ -178,7 +194,8 @@ int main(int argc, char **argv)
                                                                    {revert, &revertRomPath},
                                                                    {find, &findRom},
                                                                    {xref, &xrefRom},
-                                                                   {tilesImport, &tilesImportArguments.romPath}};
+                                                                   {tilesImport, &tilesImportArguments.romPath},
+                                                                   {mapImport, &mapRom}};
     for (const auto &[command, romPath] : recordCommands)
         if (*command)
             useDefinitions(options, *romPath);
@@ -240,6 +257,10 @@ int main(int argc, char **argv)
             printMapList(mapRom, std::cout);
         else if (*mapRender)
             renderMap(options, mapRom, mapWhich, mapOut, mapOverlays);
+        else if (*mapExport)
+            exportTiledMap(options, mapRom, mapWhich, mapOut);
+        else if (*mapImport)
+            importTiledMap(options, mapRom, mapWhich, mapIn, mapImportOut, mapShared);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

@@ -15,4 +15,11 @@ void printMapList(const std::string &romPath, std::ostream &out);
 void renderMap(const Options &options, const std::string &romPath, const std::string &which, const std::string &outPath,
                bool overlays);
 
+// map export ROM world|N OUT.tmj: the map as a Tiled JSON map, its tileset picture beside it (OUT.tileset.png).
+void exportTiledMap(const Options &options, const std::string &romPath, const std::string &which,
+                    const std::string &outPath);
+// map import ROM world|N IN.tmj [-o OUT] [--shared]: the tile layer written back and the image saved whole.
+void importTiledMap(const Options &options, const std::string &romPath, const std::string &which,
+                    const std::string &inPath, const std::string &outPath, bool shared);
+
 } // namespace talvek::cli

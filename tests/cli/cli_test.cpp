@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -681,6 +684,101 @@ TEST(CliMaps, ExportImportDiffAndXrefKnowTheMaps)
 
     const CliRun xref = cli("xref " + quoted(rom) + " item 1");
     EXPECT_NE(xref.out.find("\nmap 1 chest 0 at 24,22\n"), std::string::npos) << xref.out;
+}
+
+void writeText(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TEST(CliMaps, TiledMapsGoOutAndComeBackThroughTheSameWriter)
+{
+    test::TempDir dir;
+    const std::string rom = dir.file("s.nes");
+    ASSERT_EQ(cli("sample " + quoted(rom)).status, 0);
+    const std::vector<std::uint8_t> original = test::readFile(rom);
+    const std::string tmj = dir.file("world.tmj");
+    ASSERT_EQ(cli("map export " + quoted(rom) + " world " + quoted(tmj)).status, 0);
+    auto document = nlohmann::ordered_json::parse(test::readFile(tmj));
+    EXPECT_EQ(document["tilesets"][0]["image"], "world.tileset.png");
+    EXPECT_EQ(decodePng(test::readFile(dir.file("world.tileset.png")), 1 << 20).width, 256);
+
+    const CliRun unchanged = cli("map import " + quoted(rom) + " world " + quoted(tmj));
+    EXPECT_EQ(unchanged.status, 0) << unchanged.out;
+    EXPECT_EQ(test::readFile(rom), original);
+    EXPECT_EQ(cli("history " + quoted(rom)).out, "") << "nothing changed, nothing saved";
+
+    const int old = document["layers"][0]["data"][256 * 40 + 17].get<int>();
+    document["layers"][0]["data"][256 * 40 + 17] = old % 128 + 1;
+    writeText(tmj, document.dump());
+    ASSERT_EQ(cli("map import " + quoted(rom) + " world " + quoted(tmj)).status, 0);
+    const std::string before = dir.file("before.nes");
+    writeText(before, std::string(original.begin(), original.end()));
+    EXPECT_NE(cli("diff " + quoted(before) + " " + quoted(rom))
+                  .out.find("world_map 40 17: " + std::to_string(old - 1) + " -> " + std::to_string(old % 128)),
+              std::string::npos);
+    EXPECT_NE(cli("history " + quoted(rom)).out.find("world_map 40 17"), std::string::npos);
+
+    // Map 10's tilemap is map 11's as well.
+    const std::string town = dir.file("town.tmj");
+    ASSERT_EQ(cli("map export " + quoted(rom) + " 10 " + quoted(town)).status, 0);
+    auto map = nlohmann::ordered_json::parse(test::readFile(town));
+    map["layers"][0]["data"][0] = map["layers"][0]["data"][0].get<int>() % 60 + 1;
+    writeText(town, map.dump());
+    const CliRun declined = cli("map import " + quoted(rom) + " 10 " + quoted(town));
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_NE(declined.out.find("tilemap 0x06 is also used by map 11: give --shared"), std::string::npos)
+        << declined.out;
+    const std::string shared = dir.file("shared.nes");
+    ASSERT_EQ(cli("map import " + quoted(rom) + " 10 " + quoted(town) + " -o " + quoted(shared) + " --shared").status,
+              0);
+    EXPECT_NE(cli("diff " + quoted(rom) + " " + quoted(shared)).out.find("tilemaps 6 0 0: "), std::string::npos);
+}
+
+// Tiled itself judges the export: its rasterizer draws an exported world exactly as map render does.
+TEST(CliMaps, TiledDrawsAnExportedWorldAsMapRenderDoes)
+{
+    if (!std::filesystem::exists("/usr/bin/tmxrasterizer"))
+        GTEST_SKIP() << "tmxrasterizer (Debian's tiled package) is not installed";
+    test::TempDir dir;
+    const std::string sample = dir.file("s.nes");
+    ASSERT_EQ(cli("sample " + quoted(sample)).status, 0);
+    // A random world: runs of random tiles, short enough in bytes to fit the rows' block.
+    const std::string random = dir.file("r.nes");
+    ASSERT_EQ(cli("export " + quoted(sample) + " -o " + quoted(dir.file("all.json"))).status, 0);
+    auto all = nlohmann::ordered_json::parse(test::readFile(dir.file("all.json")));
+    std::mt19937 generator(5);
+    nlohmann::ordered_json world = nlohmann::ordered_json::array();
+    for (int y = 0; y < 256; ++y) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::array();
+        while (row.size() < 256) {
+            const auto id = static_cast<int>(generator() % 128);
+            for (int run = 3 + static_cast<int>(generator() % 30); run > 0 && row.size() < 256; --run)
+                row.push_back(id);
+        }
+        world.push_back(row);
+    }
+    writeText(dir.file("world.json"), nlohmann::ordered_json{{"world_map", world}}.dump());
+    const CliRun imported =
+        cli("import " + quoted(sample) + " " + quoted(dir.file("world.json")) + " -o " + quoted(random));
+    ASSERT_EQ(imported.status, 0) << imported.out;
+
+    for (const std::string &rom : {sample, random}) {
+        const std::string tmj = dir.file("w.tmj");
+        ASSERT_EQ(cli("map export " + quoted(rom) + " world " + quoted(tmj)).status, 0);
+        ASSERT_EQ(cli("map render " + quoted(rom) + " world " + quoted(dir.file("ours.png"))).status, 0);
+        const std::string rasterize = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing " + quoted(tmj) + " "
+                                      + quoted(dir.file("tiled.png")) + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(rasterize.c_str()), 0);
+        const DecodedPng ours = decodePng(test::readFile(dir.file("ours.png")), 1 << 25);
+        const DecodedPng tiled = decodePng(test::readFile(dir.file("tiled.png")), 1 << 25);
+        ASSERT_EQ(tiled.width, 4096);
+        ASSERT_EQ(tiled.height, 4096);
+        for (int y = 0; y < 4096; ++y)
+            for (int x = 0; x < 4096; ++x)
+                ASSERT_EQ(tiled.colorAt(x, y), ours.colorAt(x, y)) << rom << " at " << x << "," << y;
+    }
 }
 
 } // namespace

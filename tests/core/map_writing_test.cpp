@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <functional>
 
+#include <zlib.h>
+
 #include "core/image/image_diff.h"
 #include "core/image/record_json.h"
 #include "core/maps/map_kinds.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/run_length.h"
 #include "core/maps/run_length_block.h"
+#include "core/maps/tiled_map.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
 #include "test_support.h"
@@ -207,6 +210,96 @@ TEST(MapKinds, AnImportTheGameCouldNotReadIsRefused)
             EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << c.what << ": " << error.what();
         }
     }
+}
+
+std::string base64(const std::vector<std::uint8_t> &bytes)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t k = 0; k < bytes.size(); k += 3) {
+        const std::uint32_t n =
+            bytes[k] << 16 | (k + 1 < bytes.size() ? bytes[k + 1] << 8 : 0) | (k + 2 < bytes.size() ? bytes[k + 2] : 0);
+        for (std::size_t d = 0; d < 4; ++d)
+            text += k + d <= bytes.size() ? kDigits[n >> (18 - 6 * d) & 63] : '=';
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> compressed(const std::vector<std::uint8_t> &bytes, int windowBits)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32);
+    stream.next_in = const_cast<Bytef *>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST(TiledMap, ReadsEveryLayerEncodingTiledWritesAndRefusesWhatTheGameCannotHold)
+{
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    const TiledExport exported = exportTiled(sample, 1, NesPalette(), "m.tileset.png");
+    EXPECT_EQ(exported.tileset.width, 512);
+    EXPECT_EQ(exported.tileset.height, 256);
+    const TiledLayer plain = readTiledLayer(exported.json);
+    ASSERT_EQ(plain.gids.size(), 256u);
+    EXPECT_EQ(plain.tileWidth, 32);
+
+    std::vector<std::uint8_t> little;
+    std::string csv;
+    for (const std::uint32_t gid : plain.gids) {
+        for (int b = 0; b < 4; ++b)
+            little.push_back(static_cast<std::uint8_t>(gid >> (8 * b)));
+        csv += std::to_string(gid) + ",\n";
+    }
+    const auto withData = [&](const Json &data, const char *encoding, const char *compression) {
+        Json document = Json::parse(exported.json);
+        document["layers"][0]["data"] = data;
+        if (encoding)
+            document["layers"][0]["encoding"] = encoding;
+        if (compression)
+            document["layers"][0]["compression"] = compression;
+        return document.dump();
+    };
+    for (const std::string &text : {withData(csv, "csv", nullptr), withData(base64(little), "base64", nullptr),
+                                    withData(base64(compressed(little, 15)), "base64", "zlib"),
+                                    withData(base64(compressed(little, 15 + 16)), "base64", "gzip")})
+        EXPECT_EQ(readTiledLayer(text).gids, plain.gids) << text.substr(0, 80);
+
+    RomImage image = sample;
+    EXPECT_EQ(importTiled(image, 1, plain, false), "") << "unchanged: nothing to write";
+    EXPECT_EQ(image.bytes(), sample.bytes());
+
+    const auto refusal = [&](MapChoice map, std::function<void(TiledLayer &)> change) -> std::string {
+        TiledLayer layer = readTiledLayer(exportTiled(sample, map, NesPalette(), "t.png").json);
+        change(layer);
+        RomImage copy = sample;
+        try {
+            (void)importTiled(copy, map, layer, false);
+        } catch (const TiledError &error) {
+            EXPECT_EQ(copy.bytes(), sample.bytes());
+            return error.what();
+        }
+        return "imported";
+    };
+    EXPECT_EQ(refusal(std::nullopt, [](TiledLayer &l) { l.gids[3] = 0x80000002; }),
+              "the tile at 3,0 is flipped or rotated");
+    EXPECT_EQ(refusal(std::nullopt, [](TiledLayer &l) { l.gids[256 * 2 + 5] = 0; }), "the cell at 5,2 is empty");
+    EXPECT_EQ(refusal(std::nullopt, [](TiledLayer &l) { l.gids[7] = 129; }),
+              "the tile at 7,0 is gid 129; 1 to 128 expected");
+    EXPECT_EQ(refusal(std::nullopt, [](TiledLayer &l) { l.tileWidth = 32; }),
+              "the layer is 256 x 256 tiles of 32 x 16; this map is 256 x 256 tiles of 16 x 16");
+    EXPECT_EQ(refusal(10, [](TiledLayer &l) { l.gids[0] = l.gids[0] % 60 + 1; }),
+              "tilemap 0x06 is also used by map 11: give --shared to change it for all of them");
+    EXPECT_TRUE(readTiledLayer(Json::parse(exported.json).dump()).width == 16);
+    EXPECT_THROW((void)readTiledLayer("{\"infinite\": true}"), TiledError);
+    EXPECT_THROW((void)readTiledLayer("not json"), TiledError);
+    EXPECT_THROW((void)readTiledLayer(withData(base64({1, 2, 3}), "base64", "zlib")), TiledError);
 }
 
 } // namespace

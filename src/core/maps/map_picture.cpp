@@ -130,6 +130,27 @@ RgbPicture townTilePicture(const RomImage &image, const TownMap &map, std::uint8
     return picture;
 }
 
+RgbPicture worldTileset(const RomImage &image, const NesPalette &palette)
+{
+    RgbPicture picture = blank(16 * kTilePixels, 8 * kTilePixels);
+    for (int t = 0; t < kWorldTileCount; ++t)
+        blit(picture, worldTilePicture(image, t, palette), kTilePixels * (t % 16), kTilePixels * (t / 16));
+    return picture;
+}
+
+RgbPicture blockTileset(const RomImage &image, const TownMap &map, const NesPalette &palette)
+{
+    RgbPicture picture = blank(32 * kTilePixels, 16 * kTilePixels);
+    for (int block = 0; block < 0x80; ++block)
+        for (int q = 0; q < 4; ++q) {
+            const std::uint8_t tile = blockQuarter(image, map.interior, static_cast<std::uint8_t>(block), q);
+            blit(picture, townTilePicture(image, map, tile, palette),
+                 2 * kTilePixels * (block % 16) + kTilePixels * (q % 2),
+                 2 * kTilePixels * (block / 16) + kTilePixels * (q / 2));
+        }
+    return picture;
+}
+
 RgbPicture renderWorld(const RomImage &image, const WorldMap &world, const NesPalette &palette)
 {
     RgbPicture picture = blank(kWorldSide * kTilePixels, kWorldSide * kTilePixels);

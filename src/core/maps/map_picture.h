@@ -41,6 +41,11 @@ void drawTile(RgbPicture &picture, int x, int y, const RomImage &image, const st
 [[nodiscard]] RgbPicture townTilePicture(const RomImage &image, const TownMap &map, std::uint8_t tile,
                                          const NesPalette &palette);
 
+// The pictures of a tileset, 16 to a row: the world's 128 tiles (256 x 128 pixels), and the 128 blocks of a
+// town map (512 x 256) in its palettes, each drawn from its four tiles as stored (placeholders unresolved).
+[[nodiscard]] RgbPicture worldTileset(const RomImage &image, const NesPalette &palette);
+[[nodiscard]] RgbPicture blockTileset(const RomImage &image, const TownMap &map, const NesPalette &palette);
+
 // The whole world (4,096 x 4,096) and a town map (512 x 512: its 32 x 32 tiles), as the game draws them:
 // chests closed, placeholders as the tiles they become, missing tiles marked.
 [[nodiscard]] RgbPicture renderWorld(const RomImage &image, const WorldMap &world, const NesPalette &palette);
