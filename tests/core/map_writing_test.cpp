@@ -7,6 +7,7 @@
 
 #include "core/image/image_diff.h"
 #include "core/image/record_json.h"
+#include "core/maps/grid_edit.h"
 #include "core/maps/map_kinds.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/run_length.h"
@@ -300,6 +301,46 @@ TEST(TiledMap, ReadsEveryLayerEncodingTiledWritesAndRefusesWhatTheGameCannotHold
     EXPECT_THROW((void)readTiledLayer("{\"infinite\": true}"), TiledError);
     EXPECT_THROW((void)readTiledLayer("not json"), TiledError);
     EXPECT_THROW((void)readTiledLayer(withData(base64({1, 2, 3}), "base64", "zlib")), TiledError);
+}
+
+TEST(GridEdit, StrokesUndoAndSaveThroughTheWriter)
+{
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    GridEdit world = GridEdit::world(sample);
+    const std::uint8_t ocean = world.at(0, 0);
+    const auto filled = world.fill(0, 0, 0x22);
+    EXPECT_GT(filled.size(), 1000u) << "the sea around the continent";
+    EXPECT_TRUE(std::ranges::all_of(filled, [&](const CellChange &c) { return c.before == ocean && c.after == 0x22; }));
+    EXPECT_EQ(world.rectangle(5, 9, 3, 7, 0x23).size(), 9u) << "corners in any order";
+    EXPECT_TRUE(world.pencil(300, 2, 1).empty()) << "off the map";
+    world.apply(world.pencil(4, 8, 0x22), true);
+    EXPECT_EQ(world.at(4, 8), 0x23) << "undone";
+    world = GridEdit::world(sample);
+    ASSERT_FALSE(world.changed());
+    (void)world.pencil(17, 40, 0x31);
+    RomImage image = sample;
+    EXPECT_EQ(world.save(image), std::nullopt);
+    EXPECT_EQ(decodeWorld(image).at(17, 40), 0x31);
+    EXPECT_FALSE(world.changed());
+    EXPECT_EQ(GridEdit::world(image).cells(), world.cells());
+
+    // A town: nine chest blocks are refused before anything is written.
+    GridEdit town = GridEdit::tilemapOf(sample, 1);
+    EXPECT_EQ(town.side(), 16);
+    EXPECT_EQ(town.mapsSharing(sample), std::vector<int>{1});
+    EXPECT_EQ(GridEdit::tilemapOf(sample, 10).mapsSharing(sample), (std::vector<int>{10, 11}));
+    int chestBlock = -1;
+    for (int block = 0; block < 0x80 && chestBlock < 0; ++block)
+        for (int q = 0; q < 4; ++q)
+            if (blockQuarter(sample, decodeTownMap(sample, 1).interior, static_cast<std::uint8_t>(block), q)
+                == kFirstPlaceholder)
+                chestBlock = block;
+    for (int k = 0; k < 9; ++k)
+        (void)town.pencil(k, 15, static_cast<std::uint8_t>(chestBlock));
+    ASSERT_TRUE(town.placeholderProblem(sample));
+    RomImage untouched = sample;
+    EXPECT_NE(town.save(untouched)->find("trigger bytes for 8"), std::string::npos);
+    EXPECT_EQ(untouched.bytes(), sample.bytes());
 }
 
 } // namespace

@@ -168,8 +168,8 @@ TiledExport exportTiled(const RomImage &image, MapChoice map, const NesPalette &
     for (const std::uint8_t id : grid.ids)
         gids.push_back(id == kMissing ? 0 : (id & 0x7F) + 1);
     const std::string name = map ? "map " + std::to_string(*map) : "world";
-    Json layer{{"type", "tilelayer"}, {"id", 1},        {"name", name},       {"x", 0},         {"y", 0},
-               {"width", grid.side},  {"height", grid.side}, {"opacity", 1}, {"visible", true}, {"data", gids}};
+    Json layer{{"type", "tilelayer"}, {"id", 1},      {"name", name},    {"x", 0},      {"y", 0}, {"width", grid.side},
+               {"height", grid.side}, {"opacity", 1}, {"visible", true}, {"data", gids}};
     Json tileset{{"firstgid", 1},
                  {"name", map ? "blocks of map " + std::to_string(*map) : "world tiles"},
                  {"tilewidth", grid.tilePixels},

@@ -1,0 +1,144 @@
+#include "core/maps/grid_edit.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/maps/map_layout.h"
+#include "core/maps/run_length.h"
+#include "core/maps/run_length_block.h"
+#include "core/maps/town_map.h"
+#include "core/maps/world_map.h"
+
+namespace talvek::maps {
+
+GridEdit GridEdit::world(const RomImage &image)
+{
+    GridEdit edit;
+    edit.side_ = kWorldSide;
+    for (const WorldMap::Row &row : decodeWorld(image).rows)
+        edit.cells_.insert(edit.cells_.end(), row.ids.begin(), row.ids.end());
+    edit.stored_ = edit.cells_;
+    return edit;
+}
+
+GridEdit GridEdit::tilemapOf(const RomImage &image, int map)
+{
+    GridEdit edit;
+    const TownMap town = decodeTownMap(image, map);
+    edit.map_ = town.id;
+    edit.tilemap_ = town.tilemapId;
+    edit.side_ = kMapSide;
+    edit.cells_.assign(town.blocks.begin(), town.blocks.end());
+    edit.stored_ = edit.cells_;
+    return edit;
+}
+
+std::vector<CellChange> GridEdit::pencil(int x, int y, std::uint8_t id)
+{
+    return rectangle(x, y, x, y, id);
+}
+
+std::vector<CellChange> GridEdit::rectangle(int x0, int y0, int x1, int y1, std::uint8_t id)
+{
+    std::vector<CellChange> changes;
+    for (int y = std::max(0, std::min(y0, y1)); y <= std::min(side_ - 1, std::max(y0, y1)); ++y)
+        for (int x = std::max(0, std::min(x0, x1)); x <= std::min(side_ - 1, std::max(x0, x1)); ++x)
+            if (std::uint8_t &cell = cells_[static_cast<std::size_t>(side_ * y + x)]; cell != id) {
+                changes.push_back({x, y, cell, id});
+                cell = id;
+            }
+    return changes;
+}
+
+std::vector<CellChange> GridEdit::fill(int x, int y, std::uint8_t id)
+{
+    std::vector<CellChange> changes;
+    if (x < 0 || y < 0 || x >= side_ || y >= side_)
+        return changes;
+    const std::uint8_t from = at(x, y);
+    if (from == id)
+        return changes;
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        if (cx < 0 || cy < 0 || cx >= side_ || cy >= side_)
+            continue;
+        std::uint8_t &cell = cells_[static_cast<std::size_t>(side_ * cy + cx)];
+        if (cell != from)
+            continue;
+        changes.push_back({cx, cy, cell, id});
+        cell = id;
+        todo.insert(todo.end(), {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}});
+    }
+    return changes;
+}
+
+void GridEdit::apply(const std::vector<CellChange> &changes, bool undo)
+{
+    if (undo) {
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+            cells_[static_cast<std::size_t>(side_ * change->y + change->x)] = change->before;
+    } else {
+        for (const CellChange &change : changes)
+            cells_[static_cast<std::size_t>(side_ * change.y + change.x)] = change.after;
+    }
+}
+
+std::vector<int> GridEdit::mapsSharing(const RomImage &image) const
+{
+    if (isWorld())
+        return {};
+    std::vector<int> maps{map_};
+    for (int other = 0; other < kMapCount; ++other)
+        if (other != map_ && image.game(kTilemapIds + other) == tilemap_)
+            maps.push_back(other);
+    return maps;
+}
+
+std::optional<std::string> GridEdit::placeholderProblem(const RomImage &image) const
+{
+    for (const int map : mapsSharing(image)) {
+        const bool interior = (image.game(kTilesets + map) & 1) != 0;
+        int placeholders = 0;
+        for (const std::uint8_t block : cells_)
+            for (int q = 0; q < 4; ++q) {
+                const std::uint8_t tile = blockQuarter(image, interior, block, q);
+                placeholders += block != kMissing && tile >= kFirstPlaceholder && tile < kFirstPlaceholder + 7;
+            }
+        if (placeholders > kMaxPlaceholders)
+            return "Map " + std::to_string(map) + " would have " + std::to_string(placeholders)
+                   + " chests, doors and entrances; the game has trigger bytes for 8.";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GridEdit::save(RomImage &image)
+{
+    if (!changed())
+        return std::nullopt;
+    const int rowLength = isWorld() ? kWorldSide : kRowLength;
+    std::map<int, std::vector<std::uint8_t>> rows;
+    for (int row = 0; row * rowLength < static_cast<int>(cells_.size()); ++row) {
+        const auto first = cells_.begin() + row * rowLength;
+        if (std::equal(first, first + rowLength, stored_.begin() + row * rowLength))
+            continue;
+        if (std::find(first, first + rowLength, kMissing) != first + rowLength)
+            return isWorld() ? "Row " + std::to_string(row) + " has tiles the stored data did not give: paint them first."
+                             : std::string("The tilemap has blocks the stored data did not give: paint them first.");
+        rows[isWorld() ? row : tilemap_ & 0x7F] = std::vector<std::uint8_t>(first, first + rowLength);
+    }
+    if (!isWorld()) {
+        if (const auto problem = placeholderProblem(image))
+            return problem;
+        if ((tilemap_ & 0x7F) >= tilemapBlock(tilemap_ >> 7).pointerCount)
+            return std::string("The tilemap has no pointer the game uses.");
+    }
+    const RunLengthBlock block = isWorld() ? worldBlock() : tilemapBlock(tilemap_ >> 7);
+    if (const auto refusal = writeBlock(image, block, rows))
+        return refusal->message;
+    stored_ = cells_;
+    return std::nullopt;
+}
+
+} // namespace talvek::maps

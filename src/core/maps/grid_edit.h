@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/rom/rom_image.h"
+
+namespace talvek::maps {
+
+// One cell a stroke changed.
+struct CellChange {
+    int x = 0;
+    int y = 0;
+    std::uint8_t before = 0;
+    std::uint8_t after = 0;
+};
+
+// The ids being painted: the world's 256 x 256 tiles, or the 16 x 16 blocks of map N's tilemap. Strokes change
+// cells and return what they changed (for undo); save writes the changed rows or the tilemap through the
+// run-length writer. Cells the stored data does not give hold kMissing until painted.
+class GridEdit {
+public:
+    [[nodiscard]] static GridEdit world(const RomImage &image);
+    [[nodiscard]] static GridEdit tilemapOf(const RomImage &image, int map);
+
+    [[nodiscard]] bool isWorld() const { return map_ < 0; }
+    [[nodiscard]] int map() const { return map_; }
+    [[nodiscard]] std::uint8_t tilemap() const { return tilemap_; }
+    [[nodiscard]] int side() const { return side_; }
+    [[nodiscard]] std::uint8_t at(int x, int y) const { return cells_[static_cast<std::size_t>(side_ * y + x)]; }
+    [[nodiscard]] const std::vector<std::uint8_t> &cells() const { return cells_; }
+    // Whether any cell differs from what is stored.
+    [[nodiscard]] bool changed() const { return cells_ != stored_; }
+
+    // The strokes; each changes only cells on the grid and returns the cells it changed.
+    std::vector<CellChange> pencil(int x, int y, std::uint8_t id);
+    std::vector<CellChange> rectangle(int x0, int y0, int x1, int y1, std::uint8_t id);
+    std::vector<CellChange> fill(int x, int y, std::uint8_t id); // the 4-connected cells of the same id
+    // Puts a stroke's cells back (undo) or again (redo).
+    void apply(const std::vector<CellChange> &changes, bool undo);
+
+    // The maps drawn from this tilemap (map itself first); none for the world.
+    [[nodiscard]] std::vector<int> mapsSharing(const RomImage &image) const;
+    // Why the painted tilemap cannot be stored: a map drawn from it with more than 8 placeholders.
+    [[nodiscard]] std::optional<std::string> placeholderProblem(const RomImage &image) const;
+
+    // Writes the rows or the tilemap that changed into image; the refusal (bytes over, a cell left empty)
+    // leaves image untouched. Afterwards what is stored is what is painted.
+    [[nodiscard]] std::optional<std::string> save(RomImage &image);
+
+private:
+    int map_ = -1;
+    std::uint8_t tilemap_ = 0;
+    int side_ = 0;
+    std::vector<std::uint8_t> cells_;
+    std::vector<std::uint8_t> stored_;
+};
+
+} // namespace talvek::maps
