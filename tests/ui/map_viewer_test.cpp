@@ -13,10 +13,15 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "core/maps/town_map.h"
+#include "core/maps/world_map.h"
 #include "main_window_fixture.h"
 #include "ui/editors/c_table_editor.h"
 #include "ui/maps/c_map_viewer.h"
 #include "ui/maps/map_canvas.h"
+#include "ui/maps/map_edit_panel.h"
+#include <QPushButton>
+#include <QUndoStack>
 
 namespace talvek {
 namespace {
@@ -177,6 +182,83 @@ TEST_F(MapViewerTest, IsOfferedOnlyWhereTheMapsAreKnown)
     EXPECT_FALSE(window->mapViewerAction()->isEnabled());
     window->showMapViewer();
     EXPECT_EQ(window->mapViewer(), nullptr);
+}
+
+// A stroke of the left button over the canvas, from tile to tile.
+void stroke(MapCanvas &canvas, QPoint from, QPoint to)
+{
+    const int side = 16 * canvas.zoom();
+    const auto at = [side](QPoint tile) { return QPointF(tile.x() * side + side / 2, tile.y() * side + side / 2); };
+    const auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, point, canvas.mapToGlobal(point), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
+    for (int x = from.x() + 1; x <= to.x(); ++x)
+        send(QEvent::MouseMove, at({x, from.y()}), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
+{
+    const std::string rom = dir.write("rom.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    window->show();
+    window->mapViewerAction()->trigger();
+    CMapViewer *viewer = window->mapViewer();
+    viewer->editCheck()->setChecked(true);
+    MapEditPanel *panel = viewer->editPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->palette()->count(), 128);
+
+    const std::vector<std::uint8_t> before = window->image().bytes();
+    panel->palette()->setCurrentRow(0x31);
+    stroke(*viewer->canvas(), {10, 20}, {12, 20});
+    EXPECT_EQ(panel->undoStack()->count(), 1) << "one entry per stroke";
+    EXPECT_EQ(panel->grid().at(11, 20), 0x31);
+    panel->undoStack()->undo();
+    EXPECT_NE(panel->grid().at(11, 20), 0x31);
+    EXPECT_FALSE(panel->hasUnsavedStrokes());
+    panel->undoStack()->redo();
+    EXPECT_EQ(panel->grid().at(12, 20), 0x31);
+    EXPECT_EQ(window->image().bytes(), before) << "nothing is written before Save";
+
+    // The right button picks the tile under it.
+    QTest::mouseClick(viewer->canvas(), Qt::RightButton, {}, centreOf(*viewer->canvas(), {0, 0}));
+    EXPECT_EQ(panel->palette()->currentRow(), panel->grid().at(0, 0));
+
+    panel->saveButton()->click();
+    const RomImage saved(test::readFile(rom), "rom.nes");
+    const maps::WorldMap world = maps::decodeWorld(saved);
+    const maps::WorldMap old = maps::decodeWorld(RomImage(before, "b.nes"));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(world.at(x, y), y == 20 && x >= 10 && x <= 12 ? 0x31 : old.at(x, y)) << x << "," << y;
+    EXPECT_FALSE(panel->hasUnsavedStrokes());
+
+    // Map 10 shares its tilemap with map 11: the first stroke asks, No takes it back.
+    viewer->mapList()->setCurrentRow(11);
+    EXPECT_EQ(panel->palette()->count(), 128);
+    const std::uint8_t block = panel->grid().at(3, 3);
+    const int other = (block + 1) % 0x40;
+    panel->palette()->setCurrentRow(other);
+    services.yesNoAnswers = {false};
+    stroke(*viewer->canvas(), {6, 6}, {6, 6});
+    ASSERT_EQ(services.questions.size(), 1u);
+    EXPECT_EQ(services.questions.back().text, "Tilemap 0x06 is used by 2 maps (10, 11). Change it for all of them?");
+    EXPECT_EQ(panel->grid().at(3, 3), block);
+    services.yesNoAnswers = {true};
+    stroke(*viewer->canvas(), {6, 6}, {6, 6});
+    EXPECT_EQ(panel->grid().at(3, 3), other);
+
+    // Leaving it unsaved asks; Discard drops the stroke.
+    services.saveAnswers = {UiServices::Answer::No};
+    const auto beforeLeaving = test::readFile(rom);
+    viewer->mapList()->setCurrentRow(0);
+    ASSERT_EQ(services.saveQuestions.size(), 1u);
+    EXPECT_EQ(services.saveQuestions.back(), "Save changes to map 10?");
+    EXPECT_EQ(test::readFile(rom), beforeLeaving);
+    EXPECT_TRUE(panel->grid().isWorld());
 }
 
 } // namespace

@@ -124,8 +124,9 @@ std::optional<std::string> GridEdit::save(RomImage &image)
         if (std::equal(first, first + rowLength, stored_.begin() + row * rowLength))
             continue;
         if (std::find(first, first + rowLength, kMissing) != first + rowLength)
-            return isWorld() ? "Row " + std::to_string(row) + " has tiles the stored data did not give: paint them first."
-                             : std::string("The tilemap has blocks the stored data did not give: paint them first.");
+            return isWorld()
+                       ? "Row " + std::to_string(row) + " has tiles the stored data did not give: paint them first."
+                       : std::string("The tilemap has blocks the stored data did not give: paint them first.");
         rows[isWorld() ? row : tilemap_ & 0x7F] = std::vector<std::uint8_t>(first, first + rowLength);
     }
     if (!isWorld()) {

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] int side() const { return side_; }
     [[nodiscard]] std::uint8_t at(int x, int y) const { return cells_[static_cast<std::size_t>(side_ * y + x)]; }
     [[nodiscard]] const std::vector<std::uint8_t> &cells() const { return cells_; }
+    [[nodiscard]] const std::vector<std::uint8_t> &stored() const { return stored_; }
     // Whether any cell differs from what is stored.
     [[nodiscard]] bool changed() const { return cells_ != stored_; }
 

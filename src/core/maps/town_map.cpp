@@ -99,6 +99,21 @@ void readNpcs(const RomImage &image, TownMap &map)
     }
 }
 
+// The 32 x 32 tiles of the blocks, then the placeholders resolved.
+void expandBlocks(const RomImage &image, TownMap &map)
+{
+    for (int by = 0; by < kMapSide; ++by)
+        for (int bx = 0; bx < kMapSide; ++bx) {
+            const std::uint8_t block = map.blocks[static_cast<std::size_t>(kMapSide * by + bx)];
+            if (block == kMissing)
+                continue;
+            for (int q = 0; q < 4; ++q)
+                map.tiles[static_cast<std::size_t>(kTownTileSide * (2 * by + q / 2) + 2 * bx + q % 2)] =
+                    blockQuarter(image, map.interior, block, q);
+        }
+    resolvePlaceholders(map);
+}
+
 } // namespace
 
 std::uint8_t tileQuarter(const RomImage &image, bool interior, std::uint8_t tile, int q)
@@ -149,17 +164,18 @@ TownMap decodeTownMap(const RomImage &image, int id)
                                    + hex2(map.subPalette(i)));
 
     readTilemap(image, map);
-    for (int by = 0; by < kMapSide; ++by)
-        for (int bx = 0; bx < kMapSide; ++bx) {
-            const std::uint8_t block = map.blocks[static_cast<std::size_t>(kMapSide * by + bx)];
-            if (block == kMissing)
-                continue;
-            for (int q = 0; q < 4; ++q)
-                map.tiles[static_cast<std::size_t>(kTownTileSide * (2 * by + q / 2) + 2 * bx + q % 2)] =
-                    blockQuarter(image, map.interior, block, q);
-        }
-    resolvePlaceholders(map);
+    expandBlocks(image, map);
     readNpcs(image, map);
+    return map;
+}
+
+TownMap withBlocks(const RomImage &image, TownMap map, const std::vector<std::uint8_t> &blocks)
+{
+    std::copy_n(blocks.begin(), std::min(blocks.size(), map.blocks.size()), map.blocks.begin());
+    map.tiles.fill(kMissingTile);
+    map.placeholders.clear();
+    if (image.holdsGameLayout())
+        expandBlocks(image, map);
     return map;
 }
 

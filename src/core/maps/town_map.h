@@ -64,6 +64,8 @@ struct TownMap {
 };
 
 [[nodiscard]] TownMap decodeTownMap(const RomImage &image, int id);
+// The same map drawn from other blocks (16 x 16, as painted): tiles and placeholders anew, the rest as decoded.
+[[nodiscard]] TownMap withBlocks(const RomImage &image, TownMap map, const std::vector<std::uint8_t> &blocks);
 
 // The maps whose tilemap id is the same as map id's (id itself included).
 [[nodiscard]] std::vector<int> mapsSharingTilemap(const RomImage &image, int id);

@@ -1,6 +1,7 @@
 #include "ui/maps/c_map_viewer.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "core/maps/map_picture.h"
 #include "ui/common/ui_services.h"
 #include "ui/maps/map_canvas.h"
+#include "ui/maps/map_edit_panel.h"
 
 namespace talvek {
 namespace {
@@ -40,9 +42,13 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     : QDialog(parent), context_(context), filterEdit_(new QLineEdit(this)), mapList_(new QListWidget(this)),
       zoomCombo_(new QComboBox(this)), gridCheck_(new QCheckBox(QStringLiteral("Grid"), this)),
       passabilityCheck_(new QCheckBox(QStringLiteral("Blocked for"), this)), vehicleCombo_(new QComboBox(this)),
+      editCheck_(new QCheckBox(QStringLiteral("Edit"), this)),
       exportButton_(new QPushButton(QStringLiteral("Export PNG..."), this)), scroll_(new QScrollArea(this)),
       canvas_(new MapCanvas), statusLabel_(new QLabel(this)), problemList_(new QListWidget(this))
 {
+    editPanel_ = new MapEditPanel(context_, canvas_, this);
+    editPanel_->hide();
+    editCheck_->setObjectName(QStringLiteral("editCheck"));
     setWindowTitle(QStringLiteral("Map Viewer"));
     setObjectName(QStringLiteral("CMapViewer"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -89,6 +95,7 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     controls->addWidget(passabilityCheck_);
     controls->addWidget(vehicleCombo_);
     controls->addStretch(1);
+    controls->addWidget(editCheck_);
     controls->addWidget(exportButton_);
 
     auto *left = new QWidget(this);
@@ -108,6 +115,7 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
     auto *splitter = new QSplitter(this);
     splitter->addWidget(left);
     splitter->addWidget(right);
+    splitter->addWidget(editPanel_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({330, 770});
     splitter->setChildrenCollapsible(false);
@@ -117,9 +125,23 @@ CMapViewer::CMapViewer(const EditorContext &context, QWidget *parent)
 
     connect(filterEdit_, &QLineEdit::textChanged, this, &CMapViewer::applyFilter);
     connect(mapList_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+        if (row < 0)
+            return;
+        if (editCheck_->isChecked() && row != editedRow_) {
+            if (!editPanel_->finish()) {
+                const QSignalBlocker blocker(mapList_);
+                mapList_->setCurrentRow(editedRow_);
+                return;
+            }
             showMap(row);
+            editedRow_ = row;
+            editPanel_->start(row);
+            return;
+        }
+        showMap(row);
     });
+    connect(editCheck_, &QCheckBox::toggled, this, &CMapViewer::setEditing);
+    connect(editPanel_, &MapEditPanel::saved, this, &CMapViewer::refresh);
     connect(zoomCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
         // Keep the middle of the view where it was.
         const double x = (scroll_->horizontalScrollBar()->value() + scroll_->viewport()->width() / 2.0)
@@ -264,11 +286,41 @@ void CMapViewer::showMap(int row, std::optional<QPoint> at)
     vehicleCombo_->setEnabled(row == kWorldRow);
     findChild<QCheckBox *>(QStringLiteral("battleareasCheck"))->setEnabled(row == kWorldRow);
     problemList_->setVisible(problemList_->count() > 0);
+    if (editCheck_->isChecked())
+        editPanel_->redraw(); // the strokes not saved yet, over the stored map
     if (at) {
         const int side = 16 * canvas_->zoom();
         scroll_->ensureVisible(at->x() * side + side / 2, at->y() * side + side / 2, scroll_->viewport()->width() / 2,
                                scroll_->viewport()->height() / 2);
     }
+}
+
+void CMapViewer::setEditing(bool on)
+{
+    if (on) {
+        editedRow_ = shownRow();
+        editPanel_->start(editedRow_);
+        editPanel_->show();
+        return;
+    }
+    if (!editPanel_->finish()) {
+        const QSignalBlocker blocker(editCheck_);
+        editCheck_->setChecked(true);
+        return;
+    }
+    editPanel_->hide();
+    editedRow_ = -1;
+    showMap(shownRow());
+}
+
+void CMapViewer::closeEvent(QCloseEvent *event)
+{
+    if (editCheck_->isChecked() && !editPanel_->finish()) {
+        event->ignore();
+        return;
+    }
+    editCheck_->setChecked(false);
+    QDialog::closeEvent(event);
 }
 
 void CMapViewer::describeTile(QPoint tile)

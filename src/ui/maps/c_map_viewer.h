@@ -20,6 +20,7 @@ class QScrollArea;
 namespace talvek {
 
 class MapCanvas;
+class MapEditPanel;
 
 // "Map Viewer" (Edit > "Maps...", Ctrl+M): the world map and every map id as the game draws them, with
 // overlays of chests, doors, entrances, the start point and NPCs, passability and battle areas on the world, the tile
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] QLabel *statusLabel() const { return statusLabel_; }
     [[nodiscard]] QListWidget *problemList() const { return problemList_; }
     [[nodiscard]] QScrollArea *scrollArea() const { return scroll_; }
+    [[nodiscard]] QCheckBox *editCheck() const { return editCheck_; }
+    [[nodiscard]] MapEditPanel *editPanel() const { return editPanel_; }
     [[nodiscard]] QSize sizeHint() const override { return {1100, 760}; }
 
 signals:
@@ -50,8 +53,12 @@ signals:
     // A battle area of the world was clicked (with its overlay shown): the Table Editor opens at that area.
     void battleAreaChosen(int area);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void fillList();
+    void setEditing(bool on);
     void applyFilter();
     void describeTile(QPoint tile);
     void tileDoubleClicked(QPoint tile);
@@ -67,11 +74,14 @@ private:
     QCheckBox *gridCheck_;
     QCheckBox *passabilityCheck_;
     QComboBox *vehicleCombo_;
+    QCheckBox *editCheck_;
     QPushButton *exportButton_;
     QScrollArea *scroll_;
     MapCanvas *canvas_;
     QLabel *statusLabel_;
     QListWidget *problemList_;
+    MapEditPanel *editPanel_ = nullptr;
+    int editedRow_ = -1; // the map being painted
 };
 
 } // namespace talvek

@@ -1,5 +1,7 @@
 #include "ui/maps/map_canvas.h"
 
+#include <utility>
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -212,7 +214,12 @@ void MapCanvas::mouseMoveEvent(QMouseEvent *event)
         dragFrom_ = event->globalPosition().toPoint();
         return;
     }
-    if (const auto tile = tileAt(event->position().toPoint()))
+    const auto tile = tileAt(event->position().toPoint());
+    if (tile && painting_ && *tile != *painting_) {
+        painting_ = *tile;
+        emit paintMoved(*tile);
+    }
+    if (tile)
         emit tileHovered(*tile);
 }
 
@@ -223,9 +230,17 @@ void MapCanvas::mousePressEvent(QMouseEvent *event)
         setCursor(Qt::ClosedHandCursor);
         return;
     }
-    if (event->button() == Qt::LeftButton)
-        if (const auto tile = tileAt(event->position().toPoint()))
-            emit tileClicked(*tile);
+    const auto tile = tileAt(event->position().toPoint());
+    if (!tile)
+        return;
+    if (editing_ && event->button() == Qt::LeftButton) {
+        painting_ = *tile;
+        emit paintStarted(*tile);
+    } else if (editing_ && event->button() == Qt::RightButton) {
+        emit pickRequested(*tile);
+    } else if (event->button() == Qt::LeftButton) {
+        emit tileClicked(*tile);
+    }
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
@@ -234,11 +249,25 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
         dragFrom_.reset();
         unsetCursor();
     }
+    if (event->button() == Qt::LeftButton && painting_) {
+        const QPoint last = *std::exchange(painting_, std::nullopt);
+        emit paintFinished(tileAt(event->position().toPoint()).value_or(last));
+    }
+}
+
+void MapCanvas::setWorldTile(QPoint tile, std::uint8_t id)
+{
+    const auto at = static_cast<std::size_t>(tilesAcross_ * tile.y() + tile.x());
+    if (at >= worldTiles_.size() || worldTiles_[at] == id)
+        return;
+    worldTiles_[at] = id;
+    const int side = kTile * zoom_;
+    update(tile.x() * side, tile.y() * side, side, side);
 }
 
 void MapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && !editing_)
         if (const auto tile = tileAt(event->position().toPoint()))
             emit tileDoubleClicked(*tile);
 }

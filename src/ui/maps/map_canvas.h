@@ -30,6 +30,11 @@ public:
     void setGrid(bool shown);
     // Extra marks per tile (the world's passability): a colour per tile, transparent for none.
     void setTileTint(std::vector<QColor> tint);
+    // Painting: the left button sends paint signals instead of clicks, the right button asks to pick.
+    void setEditing(bool editing) { editing_ = editing; }
+    [[nodiscard]] bool isEditing() const { return editing_; }
+    // One world tile changed (painted, undone): only its square is drawn again.
+    void setWorldTile(QPoint tile, std::uint8_t id);
     // The tint over a tile; transparent where none is laid.
     [[nodiscard]] QColor tintAt(QPoint tile) const
     {
@@ -51,6 +56,10 @@ signals:
     void tileHovered(QPoint tile);
     void tileClicked(QPoint tile);
     void tileDoubleClicked(QPoint tile);
+    void paintStarted(QPoint tile);
+    void paintMoved(QPoint tile);
+    void paintFinished(QPoint tile);
+    void pickRequested(QPoint tile);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,6 +83,8 @@ private:
     std::vector<maps::MapMarker> markers_;
     std::array<bool, 6> layers_{true, true, true, true, true, false};
     std::optional<QPoint> dragFrom_; // the middle button drags the view
+    bool editing_ = false;
+    std::optional<QPoint> painting_; // the last tile of a stroke under way
 };
 
 } // namespace talvek

@@ -1,0 +1,309 @@
+#include "ui/maps/map_edit_panel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "core/maps/map_layout.h"
+#include "core/maps/map_markers.h"
+#include "core/maps/map_picture.h"
+#include "core/maps/town_map.h"
+#include "ui/common/ui_services.h"
+#include "ui/maps/map_canvas.h"
+
+namespace talvek {
+namespace {
+
+QImage toImage(const maps::RgbPicture &picture, int x = 0, int y = 0, int width = -1, int height = -1)
+{
+    const QImage whole(picture.rgb.data(), picture.width, picture.height, 3 * picture.width, QImage::Format_RGB888);
+    return whole.copy(x, y, width < 0 ? picture.width : width, height < 0 ? picture.height : height);
+}
+
+// One stroke on the undo stack; it is done already when pushed.
+class StrokeCommand : public QUndoCommand {
+public:
+    StrokeCommand(MapEditPanel &panel, std::vector<maps::CellChange> changes)
+        : panel_(panel), changes_(std::move(changes))
+    {
+        setText(QStringLiteral("Paint %1 cells").arg(changes_.size()));
+    }
+    void undo() override { panel_.applyStroke(changes_, true); }
+    void redo() override
+    {
+        if (std::exchange(done_, false))
+            return;
+        panel_.applyStroke(changes_, false);
+    }
+
+private:
+    MapEditPanel &panel_;
+    std::vector<maps::CellChange> changes_;
+    bool done_ = true;
+};
+
+} // namespace
+
+MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWidget *parent)
+    : QWidget(parent), context_(context), canvas_(canvas), palette_(new QListWidget(this)),
+      toolCombo_(new QComboBox(this)), undoButton_(new QPushButton(QStringLiteral("Undo"), this)),
+      redoButton_(new QPushButton(QStringLiteral("Redo"), this)),
+      saveButton_(new QPushButton(QStringLiteral("Save"), this)), undoStack_(new QUndoStack(this))
+{
+    setObjectName(QStringLiteral("mapEditPanel"));
+    palette_->setObjectName(QStringLiteral("tilePalette"));
+    palette_->setViewMode(QListView::IconMode);
+    palette_->setMovement(QListView::Static);
+    palette_->setResizeMode(QListView::Adjust);
+    palette_->setIconSize(QSize(32, 32));
+    palette_->setGridSize(QSize(36, 36));
+    palette_->setMinimumWidth(4 * 36 + 24);
+    toolCombo_->setObjectName(QStringLiteral("toolCombo"));
+    toolCombo_->addItems({QStringLiteral("Pencil"), QStringLiteral("Rectangle"), QStringLiteral("Fill")});
+    undoButton_->setObjectName(QStringLiteral("undoButton"));
+    redoButton_->setObjectName(QStringLiteral("redoButton"));
+    saveButton_->setObjectName(QStringLiteral("mapSaveButton"));
+    undoButton_->setShortcut(QKeySequence::Undo);
+    redoButton_->setShortcut(QKeySequence::Redo);
+    saveButton_->setShortcut(QKeySequence::Save);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(undoButton_);
+    buttons->addWidget(redoButton_);
+    buttons->addWidget(saveButton_);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(new QLabel(QStringLiteral("Tool"), this));
+    tools->addWidget(toolCombo_, 1);
+    layout->addLayout(tools);
+    layout->addLayout(buttons);
+    layout->addWidget(new QLabel(QStringLiteral("Right click on the map picks its tile."), this));
+    layout->addWidget(palette_, 1);
+
+    connect(undoButton_, &QPushButton::clicked, undoStack_, &QUndoStack::undo);
+    connect(redoButton_, &QPushButton::clicked, undoStack_, &QUndoStack::redo);
+    connect(undoStack_, &QUndoStack::canUndoChanged, undoButton_, &QPushButton::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, redoButton_, &QPushButton::setEnabled);
+    connect(saveButton_, &QPushButton::clicked, this, [this] { (void)save(); });
+    connect(canvas_, &MapCanvas::paintStarted, this, &MapEditPanel::paintStarted);
+    connect(canvas_, &MapCanvas::paintMoved, this, &MapEditPanel::paintMoved);
+    connect(canvas_, &MapCanvas::paintFinished, this, &MapEditPanel::paintFinished);
+    connect(canvas_, &MapCanvas::pickRequested, this, &MapEditPanel::pick);
+    undoButton_->setEnabled(false);
+    redoButton_->setEnabled(false);
+}
+
+void MapEditPanel::start(int row)
+{
+    grid_ = row == 0 ? maps::GridEdit::world(context_.image) : maps::GridEdit::tilemapOf(context_.image, row - 1);
+    undoStack_->clear();
+    stroke_.clear();
+    strokeStart_.reset();
+    sharedAccepted_ = false;
+    fillPalette();
+    canvas_->setEditing(true);
+}
+
+bool MapEditPanel::hasUnsavedStrokes() const
+{
+    return grid_ && grid_->changed();
+}
+
+bool MapEditPanel::finish()
+{
+    if (hasUnsavedStrokes()) {
+        switch (context_.services.askSaveDiscardCancel(this, QStringLiteral("Save changes to %1?").arg(name()))) {
+        case UiServices::Answer::Cancel: return false;
+        case UiServices::Answer::Yes:
+            if (!save())
+                return false;
+            break;
+        case UiServices::Answer::No: break;
+        }
+    }
+    grid_.reset();
+    undoStack_->clear();
+    canvas_->setEditing(false);
+    return true;
+}
+
+QString MapEditPanel::name() const
+{
+    return grid_ && !grid_->isWorld() ? QStringLiteral("map %1").arg(grid_->map()) : QStringLiteral("the world map");
+}
+
+void MapEditPanel::fillPalette()
+{
+    palette_->clear();
+    const RomImage &image = context_.image;
+    if (grid_->isWorld()) {
+        const maps::RgbPicture tiles = maps::worldTileset(image, context_.palette);
+        for (int t = 0; t < maps::kWorldTileCount; ++t) {
+            auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(toImage(tiles, 16 * (t % 16), 16 * (t / 16), 16, 16)
+                                                                          .scaled(32, 32))),
+                                             QString());
+            item->setToolTip(QStringLiteral("Tile 0x%1  %2")
+                                 .arg(t, 2, 16, QLatin1Char('0'))
+                                 .arg(QString::fromStdString(
+                                     maps::describeWorldTile(maps::worldTileProperties(image, t)))));
+            palette_->addItem(item);
+        }
+    } else {
+        const maps::TownMap map = maps::decodeTownMap(image, grid_->map());
+        const maps::RgbPicture blocks = maps::blockTileset(image, map, context_.palette);
+        for (int b = 0; b < 0x80; ++b) {
+            QStringList kinds;
+            for (int q = 0; q < 4; ++q) {
+                const std::uint8_t tile = maps::blockQuarter(image, map.interior, static_cast<std::uint8_t>(b), q);
+                if (tile >= maps::kFirstPlaceholder && tile < maps::kFirstPlaceholder + 7)
+                    kinds << (tile == maps::kFirstPlaceholder       ? QStringLiteral("chest")
+                              : tile == maps::kFirstPlaceholder + 1 ? QStringLiteral("door")
+                              : tile == maps::kFirstPlaceholder + 2 ? QStringLiteral("locked door")
+                                                                     : QStringLiteral("entrance"));
+            }
+            auto *item = new QListWidgetItem(
+                QIcon(QPixmap::fromImage(toImage(blocks, 32 * (b % 16), 32 * (b / 16), 32, 32))), QString());
+            item->setToolTip(QStringLiteral("Block 0x%1").arg(b, 2, 16, QLatin1Char('0'))
+                             + (kinds.isEmpty() ? QString() : QStringLiteral(" (placeholder: ") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')')));
+            if (!kinds.isEmpty())
+                item->setBackground(QColor(255, 215, 0, 120)); // holds a chest, door or entrance placeholder
+            palette_->addItem(item);
+        }
+    }
+    palette_->setCurrentRow(0);
+}
+
+QPoint MapEditPanel::cellOf(QPoint tile) const
+{
+    return grid_->isWorld() ? tile : QPoint(tile.x() / 2, tile.y() / 2);
+}
+
+std::uint8_t MapEditPanel::chosenId() const
+{
+    return static_cast<std::uint8_t>(std::max(0, palette_->currentRow()));
+}
+
+void MapEditPanel::paintStarted(QPoint tile)
+{
+    if (!grid_)
+        return;
+    const QPoint cell = cellOf(tile);
+    stroke_.clear();
+    strokeStart_ = cell;
+    switch (static_cast<Tool>(toolCombo_->currentIndex())) {
+    case Tool::Pencil: stroke_ = grid_->pencil(cell.x(), cell.y(), chosenId()); break;
+    case Tool::Fill: stroke_ = grid_->fill(cell.x(), cell.y(), chosenId()); break;
+    case Tool::Rectangle: return; // drawn when the button is let go
+    }
+    redraw();
+}
+
+void MapEditPanel::paintMoved(QPoint tile)
+{
+    if (!grid_ || !strokeStart_ || static_cast<Tool>(toolCombo_->currentIndex()) != Tool::Pencil)
+        return;
+    const QPoint cell = cellOf(tile);
+    const auto more = grid_->pencil(cell.x(), cell.y(), chosenId());
+    stroke_.insert(stroke_.end(), more.begin(), more.end());
+    if (!more.empty())
+        redraw();
+}
+
+void MapEditPanel::paintFinished(QPoint tile)
+{
+    if (!grid_ || !strokeStart_)
+        return;
+    if (static_cast<Tool>(toolCombo_->currentIndex()) == Tool::Rectangle) {
+        const QPoint cell = cellOf(tile);
+        stroke_ = grid_->rectangle(strokeStart_->x(), strokeStart_->y(), cell.x(), cell.y(), chosenId());
+    }
+    strokeStart_.reset();
+    std::vector<maps::CellChange> stroke = std::exchange(stroke_, {});
+    if (stroke.empty())
+        return;
+    const auto takeBack = [&] {
+        grid_->apply(stroke, true);
+        redraw();
+    };
+    if (!grid_->isWorld()) {
+        const std::vector<int> users = grid_->mapsSharing(context_.image);
+        if (users.size() > 1 && !sharedAccepted_) {
+            QStringList names;
+            for (const int user : users)
+                names << QString::number(user);
+            if (!context_.services.askYesNo(this, QStringLiteral("Tilemap 0x%1 is used by %2 maps (%3). Change it for all of them?")
+                                                      .arg(grid_->tilemap(), 2, 16, QLatin1Char('0'))
+                                                      .arg(users.size())
+                                                      .arg(names.join(QStringLiteral(", "))))) {
+                takeBack();
+                return;
+            }
+            sharedAccepted_ = true;
+        }
+        if (const auto problem = grid_->placeholderProblem(context_.image)) {
+            takeBack();
+            context_.services.showMessage(this, QString::fromStdString(*problem));
+            return;
+        }
+    }
+    undoStack_->push(new StrokeCommand(*this, std::move(stroke)));
+}
+
+void MapEditPanel::pick(QPoint tile)
+{
+    if (!grid_)
+        return;
+    const QPoint cell = cellOf(tile);
+    if (const std::uint8_t id = grid_->at(cell.x(), cell.y()); id < palette_->count())
+        palette_->setCurrentRow(id);
+}
+
+void MapEditPanel::applyStroke(const std::vector<maps::CellChange> &changes, bool undo)
+{
+    if (!grid_)
+        return;
+    grid_->apply(changes, undo);
+    redraw();
+}
+
+void MapEditPanel::redraw()
+{
+    if (!grid_)
+        return;
+    const RomImage &image = context_.image;
+    if (grid_->isWorld()) {
+        // Only the squares that differ from what the canvas was given are drawn again.
+        const int side = grid_->side();
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                canvas_->setWorldTile({x, y}, grid_->at(x, y));
+        return;
+    }
+    const maps::TownMap town = maps::withBlocks(image, maps::decodeTownMap(image, grid_->map()), grid_->cells());
+    canvas_->showTown(toImage(maps::renderTownMap(image, town, context_.palette)));
+    canvas_->setMarkers(maps::townMarkers(image, town, context_.table));
+}
+
+bool MapEditPanel::save()
+{
+    if (!grid_)
+        return true;
+    RomImage changed = context_.image;
+    if (const auto refusal = grid_->save(changed)) {
+        context_.services.showMessage(this, QString::fromStdString(*refusal));
+        return false;
+    }
+    const std::vector<std::uint8_t> beforeStore = context_.image.bytes();
+    context_.image.bytes() = changed.bytes();
+    const bool written = saveWholeImage(context_, this, &beforeStore);
+    undoStack_->setClean();
+    emit saved();
+    return written;
+}
+
+} // namespace talvek

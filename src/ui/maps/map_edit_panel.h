@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QPoint>
+#include <QWidget>
+
+#include "core/maps/grid_edit.h"
+#include "ui/common/editor_context.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QUndoStack;
+
+namespace talvek {
+
+class MapCanvas;
+
+// The Map Viewer's Edit mode: a palette of the world's 128 tiles or of a map's 128 blocks, the tools (pencil,
+// rectangle, fill; the right button picks), undo and redo of whole strokes, and Save, which writes the changed
+// rows or tilemap through the run-length writer and the one whole-image save.
+class MapEditPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tool { Pencil, Rectangle, Fill };
+
+    MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWidget *parent);
+
+    // Starts painting the world (row 0) or map row - 1, as the image holds it now.
+    void start(int row);
+    // Ends painting; unsaved strokes are saved or dropped as the user answers. False: Cancel, keep painting.
+    [[nodiscard]] bool finish();
+    [[nodiscard]] bool hasUnsavedStrokes() const;
+
+    [[nodiscard]] QListWidget *palette() const { return palette_; }
+    [[nodiscard]] QComboBox *toolCombo() const { return toolCombo_; }
+    [[nodiscard]] QPushButton *saveButton() const { return saveButton_; }
+    [[nodiscard]] QUndoStack *undoStack() const { return undoStack_; }
+    [[nodiscard]] const maps::GridEdit &grid() const { return *grid_; }
+    // Applies or takes back a stroke's cells and draws them (the undo stack's commands call it).
+    void applyStroke(const std::vector<maps::CellChange> &changes, bool undo);
+    // Draws the painted cells over the canvas (after the viewer drew the stored map).
+    void redraw();
+
+signals:
+    // The image was saved: the viewer reads it again.
+    void saved();
+
+private:
+    void paintStarted(QPoint tile);
+    void paintMoved(QPoint tile);
+    void paintFinished(QPoint tile);
+    void pick(QPoint tile);
+    void fillPalette();
+    bool save();
+    // The cell of a canvas tile: a town's cells are its 32 x 32 blocks, two tiles each way.
+    [[nodiscard]] QPoint cellOf(QPoint tile) const;
+    [[nodiscard]] std::uint8_t chosenId() const;
+    [[nodiscard]] QString name() const;
+
+    EditorContext context_;
+    MapCanvas *canvas_;
+    std::optional<maps::GridEdit> grid_;
+    QListWidget *palette_;
+    QComboBox *toolCombo_;
+    QPushButton *undoButton_;
+    QPushButton *redoButton_;
+    QPushButton *saveButton_;
+    QUndoStack *undoStack_;
+    std::vector<maps::CellChange> stroke_; // the stroke under way
+    std::optional<QPoint> strokeStart_;
+    bool sharedAccepted_ = false; // the question about a shared tilemap was answered Yes
+};
+
+} // namespace talvek
