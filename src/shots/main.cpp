@@ -193,6 +193,15 @@ int main(int argc, char **argv)
         viewer->findChild<QCheckBox *>(QStringLiteral("gridCheck"))->setChecked(false);
         viewer->showMap(14, QPoint(16, 24));
         services.save(*viewer, QStringLiteral("map_viewer_problem"));
+        // Edit mode: the world's tile palette, then map 9's blocks with the placeholder blocks marked.
+        viewer->resize(viewer->sizeHint() + QSize(220, 0));
+        viewer->mapList()->setCurrentRow(CMapViewer::kWorldRow);
+        viewer->editCheck()->setChecked(true);
+        viewer->showMap(CMapViewer::kWorldRow, QPoint(100, 110));
+        services.save(*viewer, QStringLiteral("map_editor_world"));
+        viewer->mapList()->setCurrentRow(10);
+        services.save(*viewer, QStringLiteral("map_editor_town"));
+        viewer->editCheck()->setChecked(false);
         viewer->close();
     }
 

@@ -209,6 +209,7 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
     viewer->editCheck()->setChecked(true);
     MapEditPanel *panel = viewer->editPanel();
     ASSERT_TRUE(panel->isVisible());
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width()) << "the splitter gives the panel room";
     EXPECT_EQ(panel->palette()->count(), 128);
 
     const std::vector<std::uint8_t> before = window->image().bytes();

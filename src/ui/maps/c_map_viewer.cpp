@@ -301,6 +301,16 @@ void CMapViewer::setEditing(bool on)
         editedRow_ = shownRow();
         editPanel_->start(editedRow_);
         editPanel_->show();
+        // The splitter gave the hidden panel no room: take it from the map.
+        if (auto *splitter = qobject_cast<QSplitter *>(editPanel_->parentWidget())) {
+            QList<int> sizes = splitter->sizes();
+            const int wanted = editPanel_->sizeHint().width();
+            if (sizes.size() == 3 && sizes[2] < wanted) {
+                sizes[1] -= wanted - sizes[2];
+                sizes[2] = wanted;
+                splitter->setSizes(sizes);
+            }
+        }
         return;
     }
     if (!editPanel_->finish()) {

@@ -144,13 +144,13 @@ void MapEditPanel::fillPalette()
     if (grid_->isWorld()) {
         const maps::RgbPicture tiles = maps::worldTileset(image, context_.palette);
         for (int t = 0; t < maps::kWorldTileCount; ++t) {
-            auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(toImage(tiles, 16 * (t % 16), 16 * (t / 16), 16, 16)
-                                                                          .scaled(32, 32))),
-                                             QString());
-            item->setToolTip(QStringLiteral("Tile 0x%1  %2")
-                                 .arg(t, 2, 16, QLatin1Char('0'))
-                                 .arg(QString::fromStdString(
-                                     maps::describeWorldTile(maps::worldTileProperties(image, t)))));
+            auto *item = new QListWidgetItem(
+                QIcon(QPixmap::fromImage(toImage(tiles, 16 * (t % 16), 16 * (t / 16), 16, 16).scaled(32, 32))),
+                QString());
+            item->setToolTip(
+                QStringLiteral("Tile 0x%1  %2")
+                    .arg(t, 2, 16, QLatin1Char('0'))
+                    .arg(QString::fromStdString(maps::describeWorldTile(maps::worldTileProperties(image, t)))));
             palette_->addItem(item);
         }
     } else {
@@ -164,12 +164,14 @@ void MapEditPanel::fillPalette()
                     kinds << (tile == maps::kFirstPlaceholder       ? QStringLiteral("chest")
                               : tile == maps::kFirstPlaceholder + 1 ? QStringLiteral("door")
                               : tile == maps::kFirstPlaceholder + 2 ? QStringLiteral("locked door")
-                                                                     : QStringLiteral("entrance"));
+                                                                    : QStringLiteral("entrance"));
             }
             auto *item = new QListWidgetItem(
                 QIcon(QPixmap::fromImage(toImage(blocks, 32 * (b % 16), 32 * (b / 16), 32, 32))), QString());
             item->setToolTip(QStringLiteral("Block 0x%1").arg(b, 2, 16, QLatin1Char('0'))
-                             + (kinds.isEmpty() ? QString() : QStringLiteral(" (placeholder: ") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')')));
+                             + (kinds.isEmpty() ? QString()
+                                                : QStringLiteral(" (placeholder: ") + kinds.join(QStringLiteral(", "))
+                                                      + QLatin1Char(')')));
             if (!kinds.isEmpty())
                 item->setBackground(QColor(255, 215, 0, 120)); // holds a chest, door or entrance placeholder
             palette_->addItem(item);
@@ -236,10 +238,11 @@ void MapEditPanel::paintFinished(QPoint tile)
             QStringList names;
             for (const int user : users)
                 names << QString::number(user);
-            if (!context_.services.askYesNo(this, QStringLiteral("Tilemap 0x%1 is used by %2 maps (%3). Change it for all of them?")
-                                                      .arg(grid_->tilemap(), 2, 16, QLatin1Char('0'))
-                                                      .arg(users.size())
-                                                      .arg(names.join(QStringLiteral(", "))))) {
+            if (!context_.services.askYesNo(
+                    this, QStringLiteral("Tilemap 0x%1 is used by %2 maps (%3). Change it for all of them?")
+                              .arg(grid_->tilemap(), 2, 16, QLatin1Char('0'))
+                              .arg(users.size())
+                              .arg(names.join(QStringLiteral(", "))))) {
                 takeBack();
                 return;
             }
