@@ -262,5 +262,23 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
     EXPECT_TRUE(panel->grid().isWorld());
 }
 
+TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)
+{
+    for (const auto &bytes : {test::sampleBytes(), test::randomisedSample(SampleKind::Standard, 3)}) {
+        const std::string rom = dir.write("untouched.nes", bytes);
+        auto window = startOn(rom);
+        window->mapViewerAction()->trigger();
+        CMapViewer *viewer = window->mapViewer();
+        viewer->editCheck()->setChecked(true);
+        for (int row = 0; row < viewer->mapList()->count(); ++row) {
+            viewer->mapList()->setCurrentRow(row);
+            viewer->editPanel()->saveButton()->click();
+        }
+        EXPECT_TRUE(services.saveQuestions.empty());
+        EXPECT_EQ(test::readFile(rom), bytes);
+        viewer->close();
+    }
+}
+
 } // namespace
 } // namespace talvek
