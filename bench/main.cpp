@@ -1,10 +1,13 @@
 // talvek_bench: how long the editors take on the sample image, in one run so the ratios are fair.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -17,7 +20,9 @@
 #include "core/history/recorded_save.h"
 #include "core/image/image_diff.h"
 #include "core/image/record_json.h"
+#include "core/maps/grid_edit.h"
 #include "core/maps/map_picture.h"
+#include "core/maps/tiled_map.h"
 #include "core/patch/bps_patch.h"
 #include "core/records/weapon_record.h"
 #include "core/rom/rom_file.h"
@@ -42,6 +47,7 @@
 #include "ui/graphics/tile_browser_view.h"
 #include "ui/maps/c_map_viewer.h"
 #include "ui/maps/map_canvas.h"
+#include "ui/maps/map_edit_panel.h"
 #include "ui/text/c_text.h"
 
 namespace {
@@ -203,6 +209,77 @@ void paintWorldWindow(benchmark::State &state)
     QImage target(1000, 700, QImage::Format_RGB32);
     for (auto _ : state)
         canvas->render(&target, {}, QRegion(3000, 3000, 1000, 700));
+}
+
+// One stroke of ten world tiles in Edit mode, and the repaint of a 1,000 x 700 window at 2x around it.
+void brushStroke(benchmark::State &state)
+{
+    CMapViewer viewer(fixture().context(), nullptr);
+    viewer.editCheck()->setChecked(true);
+    MapEditPanel *panel = viewer.editPanel();
+    QImage target(1000, 700, QImage::Format_RGB32);
+    std::uint8_t id = 0x20;
+    for (auto _ : state) {
+        std::vector<maps::CellChange> stroke;
+        for (int x = 0; x < 10; ++x)
+            stroke.push_back({100 + x, 100, panel->grid().at(100 + x, 100), id});
+        panel->applyStroke(stroke, false);
+        viewer.canvas()->render(&target, {}, QRegion(3000, 3000, 1000, 700));
+        id ^= 1;
+    }
+    viewer.editCheck()->setChecked(false);
+}
+
+// Save of a painted world: the changed row encoded, written in place or the rows packed anew, the pointers,
+// then the recorded whole-file save.
+void saveWorld(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const NameTables names{f.dte, f.dte};
+    auto onDisk = readRomFile(f.path).value().bytes();
+    maps::GridEdit world = maps::GridEdit::world(f.image);
+    RomImage image = f.image;
+    std::uint8_t id = 0x20;
+    for (auto _ : state) {
+        (void)world.pencil(40, 120, id ^= 1);
+        benchmark::DoNotOptimize(world.save(image));
+        SaveRequest request{f.path, image.bytes(), &onDisk, true, [&](auto before, auto after) {
+                                return summarizeDiff(before, after, names, f.session.catalog());
+                            }};
+        benchmark::DoNotOptimize(saveRecorded(request).outcome);
+        onDisk = image.bytes();
+    }
+    std::filesystem::remove_all(HistoryStore::folderFor(f.path));
+    (void)saveRomFile(f.path, f.image.bytes());
+    f.session.onDisk() = f.image.bytes();
+}
+
+// talvek-cli map import of the whole world as a process (one tile differs each time).
+void importWorldProcess(benchmark::State &state)
+{
+    const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/talvek-cli")).toStdString();
+    if (!std::filesystem::exists(cli)) {
+        state.SkipWithError("talvek-cli is not built beside the benchmark");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / "talvek-bench-tiled";
+    std::filesystem::create_directories(folder);
+    const std::string rom = (folder / "world.nes").string();
+    (void)saveRomFile(rom, fixture().image.bytes());
+    const auto tiled = maps::exportTiled(fixture().image, std::nullopt, fixture().palette, "world.tileset.png");
+    auto document = json_support::Json::parse(tiled.json);
+    auto &first = document["layers"][0]["data"][0];
+    first = first.get<int>() % 128 + 1;
+    const std::string maps[2] = {tiled.json, document.dump()};
+    int turn = 0;
+    for (auto _ : state) {
+        const std::string tmj = (folder / "world.tmj").string();
+        std::ofstream(tmj, std::ios::binary) << maps[turn ^= 1];
+        const std::string command = "'" + cli + "' map import --no-history '" + rom + "' world '" + tmj + "'";
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("map import failed");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 void bareAtomicWrite(benchmark::State &state)
@@ -402,6 +479,9 @@ BENCHMARK(drawTownMap)->Name("maps/decode and draw one town map")->Unit(benchmar
 BENCHMARK(drawWholeWorld)->Name("maps/draw the whole world to a buffer")->Unit(benchmark::kMillisecond);
 BENCHMARK(openMapViewer)->Name("maps/open the Map Viewer")->Unit(benchmark::kMillisecond);
 BENCHMARK(paintWorldWindow)->Name("maps/paint a window of the world at 2x")->Unit(benchmark::kMillisecond);
+BENCHMARK(brushStroke)->Name("maps/a brush stroke and its repaint")->Unit(benchmark::kMillisecond);
+BENCHMARK(saveWorld)->Name("maps/save a painted world with a restore point")->Unit(benchmark::kMillisecond);
+BENCHMARK(importWorldProcess)->Name("maps/map import of the world, as a process")->Unit(benchmark::kMillisecond);
 BENCHMARK(bareAtomicWrite)->Name("save/bare atomic write")->Unit(benchmark::kMillisecond);
 // The Save benchmarks take the field they change; registered here to keep their place in the list.
 [[maybe_unused]] const bool kSaveBenchmarks = [] {
