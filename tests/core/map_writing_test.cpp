@@ -335,6 +335,25 @@ TEST(GridEdit, StrokesUndoAndSaveThroughTheWriter)
             if (blockQuarter(sample, decodeTownMap(sample, 1).interior, static_cast<std::uint8_t>(block), q)
                 == kFirstPlaceholder)
                 chestBlock = block;
+    // A chest painted before the map's placeholders takes trigger byte 7; theirs move along with them.
+    const TownMap stored = decodeTownMap(sample, 1);
+    ASSERT_FALSE(stored.placeholders.empty());
+    ASSERT_GT(stored.placeholders.front().y, 1) << "the first row of blocks is free of placeholders";
+    (void)town.pencil(0, 0, static_cast<std::uint8_t>(chestBlock));
+    const auto painted = town.placeholders(sample, 1);
+    ASSERT_EQ(painted.size(), stored.placeholders.size() + 1);
+    EXPECT_TRUE(painted.front().added);
+    EXPECT_EQ(painted.front().trigger, 0);
+    town.setTrigger(1, painted.front().x, painted.front().y, 0x21);
+    RomImage renumbered = sample;
+    ASSERT_EQ(town.save(renumbered), std::nullopt);
+    const TownMap after = decodeTownMap(renumbered, 1);
+    ASSERT_EQ(after.placeholders.size(), stored.placeholders.size() + 1);
+    EXPECT_EQ(after.placeholders.front().trigger, 0x21);
+    for (std::size_t k = 0; k < stored.placeholders.size(); ++k)
+        EXPECT_EQ(after.placeholders[k + 1].trigger, stored.placeholders[k].trigger) << k;
+
+    town = GridEdit::tilemapOf(sample, 1);
     for (int k = 0; k < 9; ++k)
         (void)town.pencil(k, 15, static_cast<std::uint8_t>(chestBlock));
     ASSERT_TRUE(town.placeholderProblem(sample));

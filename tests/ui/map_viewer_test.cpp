@@ -260,6 +260,23 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
     EXPECT_EQ(services.saveQuestions.back(), "Save changes to map 10?");
     EXPECT_EQ(test::readFile(rom), beforeLeaving);
     EXPECT_TRUE(panel->grid().isWorld());
+
+    // Map 1: a chest painted before its placeholders takes trigger byte 7, which the table sets.
+    viewer->mapList()->setCurrentRow(2);
+    int chest = -1;
+    for (int row = 0; row < panel->palette()->count() && chest < 0; ++row)
+        if (panel->palette()->item(row)->toolTip().contains(QStringLiteral("chest")))
+            chest = row;
+    ASSERT_GE(chest, 0);
+    const int placeholders = panel->triggerTable()->rowCount();
+    panel->palette()->setCurrentRow(chest);
+    stroke(*viewer->canvas(), {0, 0}, {0, 0});
+    ASSERT_EQ(panel->triggerTable()->rowCount(), placeholders + 1);
+    EXPECT_TRUE(panel->triggerTable()->item(0, 0)->text().startsWith(QStringLiteral("7 chest (new)")));
+    panel->triggerTable()->item(0, 2)->setText(QStringLiteral("0x21"));
+    panel->saveButton()->click();
+    EXPECT_EQ(test::readFile(rom)[0x2010 + 16 * 1 + 7], 0x21);
+    EXPECT_EQ(panel->triggerTable()->item(0, 2)->text(), QStringLiteral("0x21"));
 }
 
 TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)

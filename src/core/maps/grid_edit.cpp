@@ -113,9 +113,44 @@ std::optional<std::string> GridEdit::placeholderProblem(const RomImage &image) c
     return std::nullopt;
 }
 
+std::vector<PaintedPlaceholder> GridEdit::placeholders(const RomImage &image, int map) const
+{
+    const TownMap stored = decodeTownMap(image, map);
+    const TownMap painted = withBlocks(image, stored, cells_);
+    std::vector<PaintedPlaceholder> list;
+    for (const Placeholder &p : painted.placeholders) {
+        PaintedPlaceholder placed{p.kind, p.x, p.y, 0, true};
+        for (const Placeholder &old : stored.placeholders)
+            if (old.resolved && old.x == p.x && old.y == p.y && old.kind == p.kind) {
+                placed.trigger = static_cast<std::uint8_t>(old.trigger);
+                placed.added = false;
+            }
+        if (const auto set = triggers_.find({map, p.x, p.y}); set != triggers_.end())
+            placed.trigger = set->second;
+        list.push_back(placed);
+    }
+    return list;
+}
+
+void GridEdit::setTrigger(int map, int x, int y, std::uint8_t value)
+{
+    triggers_[{map, x, y}] = value;
+}
+
 std::optional<std::string> GridEdit::save(RomImage &image)
 {
-    if (!changed())
+    // Trigger bytes follow their placeholders in reading order; only those that move or were set change.
+    std::vector<std::pair<std::int64_t, std::uint8_t>> triggerBytes;
+    if (!isWorld())
+        for (const int map : mapsSharing(image)) {
+            const auto list = placeholders(image, map);
+            for (std::size_t k = 0; k < list.size() && k < kMaxPlaceholders; ++k)
+                triggerBytes.emplace_back(kMapProperties + kMapPropertySize * map + kFirstTrigger
+                                              + static_cast<std::int64_t>(k),
+                                          list[k].trigger);
+        }
+    std::erase_if(triggerBytes, [&](const auto &entry) { return image.game(entry.first) == entry.second; });
+    if (!changed() && triggerBytes.empty())
         return std::nullopt;
     const int rowLength = isWorld() ? kWorldSide : kRowLength;
     std::map<int, std::vector<std::uint8_t>> rows;
@@ -138,7 +173,10 @@ std::optional<std::string> GridEdit::save(RomImage &image)
     const RunLengthBlock block = isWorld() ? worldBlock() : tilemapBlock(tilemap_ >> 7);
     if (const auto refusal = writeBlock(image, block, rows))
         return refusal->message;
+    for (const auto &[offset, value] : triggerBytes)
+        image.setGame(offset, value);
     stored_ = cells_;
+    triggers_.clear();
     return std::nullopt;
 }
 

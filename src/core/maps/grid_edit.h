@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/maps/town_map.h"
 #include "core/rom/rom_image.h"
 
 namespace talvek::maps {
@@ -15,6 +18,15 @@ struct CellChange {
     int y = 0;
     std::uint8_t before = 0;
     std::uint8_t after = 0;
+};
+
+// A placeholder of a painted map and the trigger byte Save gives it.
+struct PaintedPlaceholder {
+    Placeholder::Kind kind = Placeholder::Kind::Chest;
+    int x = 0; // in tiles of 16 x 16
+    int y = 0;
+    std::uint8_t trigger = 0;
+    bool added = false; // not on the map as stored
 };
 
 // The ids being painted: the world's 256 x 256 tiles, or the 16 x 16 blocks of map N's tilemap. Strokes change
@@ -32,8 +44,8 @@ public:
     [[nodiscard]] std::uint8_t at(int x, int y) const { return cells_[static_cast<std::size_t>(side_ * y + x)]; }
     [[nodiscard]] const std::vector<std::uint8_t> &cells() const { return cells_; }
     [[nodiscard]] const std::vector<std::uint8_t> &stored() const { return stored_; }
-    // Whether any cell differs from what is stored.
-    [[nodiscard]] bool changed() const { return cells_ != stored_; }
+    // Whether any cell differs from what is stored, or a trigger byte was set.
+    [[nodiscard]] bool changed() const { return cells_ != stored_ || !triggers_.empty(); }
 
     // The strokes; each changes only cells on the grid and returns the cells it changed.
     std::vector<CellChange> pencil(int x, int y, std::uint8_t id);
@@ -47,6 +59,12 @@ public:
     // Why the painted tilemap cannot be stored: a map drawn from it with more than 8 placeholders.
     [[nodiscard]] std::optional<std::string> placeholderProblem(const RomImage &image) const;
 
+    // The placeholders of a map drawn from the painted tilemap, in reading order (the order of its trigger bytes
+    // 7 to 14), each with the trigger byte Save writes: the one it had at its place, the one set here, or 0 for
+    // one just painted. Painting a placeholder before others moves their bytes along with them.
+    [[nodiscard]] std::vector<PaintedPlaceholder> placeholders(const RomImage &image, int map) const;
+    void setTrigger(int map, int x, int y, std::uint8_t value);
+
     // Writes the rows or the tilemap that changed into image; the refusal (bytes over, a cell left empty)
     // leaves image untouched. Afterwards what is stored is what is painted.
     [[nodiscard]] std::optional<std::string> save(RomImage &image);
@@ -57,6 +75,7 @@ private:
     int side_ = 0;
     std::vector<std::uint8_t> cells_;
     std::vector<std::uint8_t> stored_;
+    std::map<std::tuple<int, int, int>, std::uint8_t> triggers_; // set by the user: map, x, y
 };
 
 } // namespace talvek::maps

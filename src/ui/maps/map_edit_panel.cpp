@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -52,8 +54,17 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     : QWidget(parent), context_(context), canvas_(canvas), palette_(new QListWidget(this)),
       toolCombo_(new QComboBox(this)), undoButton_(new QPushButton(QStringLiteral("Undo"), this)),
       redoButton_(new QPushButton(QStringLiteral("Redo"), this)),
-      saveButton_(new QPushButton(QStringLiteral("Save"), this)), undoStack_(new QUndoStack(this))
+      saveButton_(new QPushButton(QStringLiteral("Save"), this)), undoStack_(new QUndoStack(this)),
+      triggerTable_(new QTableWidget(0, 3, this))
 {
+    triggerTable_->setObjectName(QStringLiteral("triggerTable"));
+    triggerTable_->setHorizontalHeaderLabels(
+        {QStringLiteral("Placeholder"), QStringLiteral("At"), QStringLiteral("Trigger byte")});
+    triggerTable_->verticalHeader()->setVisible(false);
+    triggerTable_->horizontalHeader()->setStretchLastSection(true);
+    triggerTable_->setMaximumHeight(230);
+    triggerTable_->setToolTip(QStringLiteral("Trigger bytes 7 to 14 of the map's properties, one per placeholder in "
+                                             "reading order: a chest's id, a door's value, an entrance's target map."));
     setObjectName(QStringLiteral("mapEditPanel"));
     palette_->setObjectName(QStringLiteral("tilePalette"));
     palette_->setViewMode(QListView::IconMode);
@@ -84,6 +95,7 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     layout->addLayout(buttons);
     layout->addWidget(new QLabel(QStringLiteral("Right click on the map picks its tile."), this));
     layout->addWidget(palette_, 1);
+    layout->addWidget(triggerTable_);
 
     connect(undoButton_, &QPushButton::clicked, undoStack_, &QUndoStack::undo);
     connect(redoButton_, &QPushButton::clicked, undoStack_, &QUndoStack::redo);
@@ -94,6 +106,7 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     connect(canvas_, &MapCanvas::paintMoved, this, &MapEditPanel::paintMoved);
     connect(canvas_, &MapCanvas::paintFinished, this, &MapEditPanel::paintFinished);
     connect(canvas_, &MapCanvas::pickRequested, this, &MapEditPanel::pick);
+    connect(triggerTable_, &QTableWidget::cellChanged, this, &MapEditPanel::triggerEdited);
     undoButton_->setEnabled(false);
     redoButton_->setEnabled(false);
 }
@@ -106,6 +119,7 @@ void MapEditPanel::start(int row)
     strokeStart_.reset();
     sharedAccepted_ = false;
     fillPalette();
+    fillTriggers();
     canvas_->setEditing(true);
 }
 
@@ -280,6 +294,7 @@ void MapEditPanel::redraw()
         return;
     const RomImage &image = context_.image;
     if (grid_->isWorld()) {
+        triggerTable_->hide();
         // Only the squares that differ from what the canvas was given are drawn again.
         const int side = grid_->side();
         for (int y = 0; y < side; ++y)
@@ -287,9 +302,62 @@ void MapEditPanel::redraw()
                 canvas_->setWorldTile({x, y}, grid_->at(x, y));
         return;
     }
-    const maps::TownMap town = maps::withBlocks(image, maps::decodeTownMap(image, grid_->map()), grid_->cells());
+    maps::TownMap town = maps::withBlocks(image, maps::decodeTownMap(image, grid_->map()), grid_->cells());
+    // The markers name the trigger bytes Save will write.
+    const auto placed = grid_->placeholders(image, grid_->map());
+    for (std::size_t k = 0; k < placed.size() && k < town.placeholders.size(); ++k)
+        town.placeholders[k].trigger = placed[k].trigger;
     canvas_->showTown(toImage(maps::renderTownMap(image, town, context_.palette)));
     canvas_->setMarkers(maps::townMarkers(image, town, context_.table));
+    fillTriggers();
+}
+
+void MapEditPanel::fillTriggers()
+{
+    const QSignalBlocker blocker(triggerTable_);
+    triggerTable_->setRowCount(0);
+    triggerTable_->setVisible(grid_ && !grid_->isWorld());
+    if (!grid_ || grid_->isWorld())
+        return;
+    static const char *const kKinds[] = {"chest",    "door",     "locked door", "entrance",
+                                         "entrance", "entrance", "entrance"};
+    const auto placed = grid_->placeholders(context_.image, grid_->map());
+    triggerTable_->setRowCount(static_cast<int>(placed.size()));
+    for (int row = 0; row < static_cast<int>(placed.size()); ++row) {
+        const maps::PaintedPlaceholder &p = placed[static_cast<std::size_t>(row)];
+        auto *kind = new QTableWidgetItem(QStringLiteral("%1 %2%3")
+                                              .arg(row + 7)
+                                              .arg(QString::fromLatin1(kKinds[static_cast<int>(p.kind)]))
+                                              .arg(p.added ? QStringLiteral(" (new)") : QString()));
+        kind->setFlags(kind->flags() & ~Qt::ItemIsEditable);
+        auto *at = new QTableWidgetItem(QStringLiteral("%1,%2").arg(p.x).arg(p.y));
+        at->setFlags(at->flags() & ~Qt::ItemIsEditable);
+        triggerTable_->setItem(row, 0, kind);
+        triggerTable_->setItem(row, 1, at);
+        triggerTable_->setItem(
+            row, 2,
+            new QTableWidgetItem(QStringLiteral("0x")
+                                 + QStringLiteral("%1").arg(p.trigger, 2, 16, QLatin1Char('0')).toUpper()));
+    }
+}
+
+void MapEditPanel::triggerEdited(int row, int column)
+{
+    if (!grid_ || grid_->isWorld() || column != 2)
+        return;
+    const auto placed = grid_->placeholders(context_.image, grid_->map());
+    if (row < 0 || row >= static_cast<int>(placed.size()))
+        return;
+    QString typed = triggerTable_->item(row, column)->text().trimmed();
+    bool ok = false;
+    const int value = typed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? typed.mid(2).toInt(&ok, 16)
+                                                                                  : typed.toInt(&ok, 10);
+    if (ok && value >= 0 && value <= 0xFF)
+        grid_->setTrigger(grid_->map(), placed[static_cast<std::size_t>(row)].x,
+                          placed[static_cast<std::size_t>(row)].y, static_cast<std::uint8_t>(value));
+    else
+        context_.services.showMessage(this, QStringLiteral("A trigger byte is 0 to 255 (0x00 to 0xFF)."));
+    redraw();
 }
 
 bool MapEditPanel::save()

@@ -12,6 +12,7 @@
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class QTableWidget;
 class QUndoStack;
 
 namespace talvek {
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] QComboBox *toolCombo() const { return toolCombo_; }
     [[nodiscard]] QPushButton *saveButton() const { return saveButton_; }
     [[nodiscard]] QUndoStack *undoStack() const { return undoStack_; }
+    [[nodiscard]] QTableWidget *triggerTable() const { return triggerTable_; }
     [[nodiscard]] const maps::GridEdit &grid() const { return *grid_; }
     // Applies or takes back a stroke's cells and draws them (the undo stack's commands call it).
     void applyStroke(const std::vector<maps::CellChange> &changes, bool undo);
@@ -54,6 +56,8 @@ private:
     void paintFinished(QPoint tile);
     void pick(QPoint tile);
     void fillPalette();
+    void fillTriggers();
+    void triggerEdited(int row, int column);
     bool save();
     // The cell of a canvas tile: a town's cells are its 32 x 32 blocks, two tiles each way.
     [[nodiscard]] QPoint cellOf(QPoint tile) const;
@@ -69,6 +73,7 @@ private:
     QPushButton *redoButton_;
     QPushButton *saveButton_;
     QUndoStack *undoStack_;
+    QTableWidget *triggerTable_;
     std::vector<maps::CellChange> stroke_; // the stroke under way
     std::optional<QPoint> strokeStart_;
     bool sharedAccepted_ = false; // the question about a shared tilemap was answered Yes
