@@ -61,7 +61,10 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     triggerTable_->setHorizontalHeaderLabels(
         {QStringLiteral("Placeholder"), QStringLiteral("At"), QStringLiteral("Trigger byte")});
     triggerTable_->verticalHeader()->setVisible(false);
-    triggerTable_->horizontalHeader()->setStretchLastSection(true);
+    triggerTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    triggerTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    triggerTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    triggerTable_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     triggerTable_->setMaximumHeight(230);
     triggerTable_->setToolTip(QStringLiteral("Trigger bytes 7 to 14 of the map's properties, one per placeholder in "
                                              "reading order: a chest's id, a door's value, an entrance's target map."));
