@@ -277,6 +277,31 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
     panel->saveButton()->click();
     EXPECT_EQ(test::readFile(rom)[0x2010 + 16 * 1 + 7], 0x21);
     EXPECT_EQ(panel->triggerTable()->item(0, 2)->text(), QStringLiteral("0x21"));
+
+    // The Move tool drags an NPC and the start point; their other bits stay (movement, fill).
+    const maps::TownMap town = maps::decodeTownMap(window->image(), 1);
+    ASSERT_FALSE(town.npcs.empty());
+    const maps::Npc npc = town.npcs.front();
+    const std::int64_t record = maps::npcRecord(town, npc.slot);
+    const std::vector<std::uint8_t> stored = test::readFile(rom);
+    panel->toolCombo()->setCurrentIndex(static_cast<int>(MapEditPanel::Tool::Move));
+    services.yesNoAnswers = {true, true};
+    const int entries = panel->undoStack()->count();
+    const auto drag = [&](QPoint from, QPoint to) {
+        const int side = 16 * viewer->canvas()->zoom();
+        viewer->scrollArea()->ensureVisible(from.x() * side, from.y() * side);
+        QTest::mousePress(viewer->canvas(), Qt::LeftButton, {}, centreOf(*viewer->canvas(), from));
+        QTest::mouseRelease(viewer->canvas(), Qt::LeftButton, {}, centreOf(*viewer->canvas(), to));
+    };
+    drag({npc.x, npc.y}, {3, 5});
+    drag({town.startX, town.startY}, {7, 9});
+    EXPECT_EQ(panel->undoStack()->count(), entries + 2);
+    panel->saveButton()->click();
+    const std::vector<std::uint8_t> moved = test::readFile(rom);
+    EXPECT_EQ(moved[static_cast<std::size_t>(record + 1)], (stored[static_cast<std::size_t>(record + 1)] & 0xE0) | 3);
+    EXPECT_EQ(moved[static_cast<std::size_t>(record + 2)], (stored[static_cast<std::size_t>(record + 2)] & 0xE0) | 5);
+    EXPECT_EQ(moved[0x3010 + 1], (stored[0x3010 + 1] & 0xE0) | 7);
+    EXPECT_EQ(moved[0x3110 + 1], 9);
 }
 
 TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)

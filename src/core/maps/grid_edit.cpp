@@ -132,6 +132,27 @@ std::vector<PaintedPlaceholder> GridEdit::placeholders(const RomImage &image, in
     return list;
 }
 
+void GridEdit::applyMoves(TownMap &town) const
+{
+    for (Npc &npc : town.npcs)
+        if (const auto moved = npcMoves_.find(npc.slot); moved != npcMoves_.end())
+            std::tie(npc.x, npc.y) = moved->second;
+    if (startMove_)
+        std::tie(town.startX, town.startY) = *startMove_;
+}
+
+std::vector<int> GridEdit::mapsSharingNpcs(const RomImage &image) const
+{
+    if (isWorld())
+        return {};
+    std::vector<int> maps{map_};
+    const std::uint8_t set = image.game(kMapProperties + kMapPropertySize * map_) & 0x7F;
+    for (int other = 0; other < kMapCount; ++other)
+        if (other != map_ && (image.game(kMapProperties + kMapPropertySize * other) & 0x7F) == set)
+            maps.push_back(other);
+    return maps;
+}
+
 void GridEdit::setTrigger(int map, int x, int y, std::uint8_t value)
 {
     triggers_[{map, x, y}] = value;
@@ -140,7 +161,7 @@ void GridEdit::setTrigger(int map, int x, int y, std::uint8_t value)
 std::optional<std::string> GridEdit::save(RomImage &image)
 {
     // Trigger bytes follow their placeholders in reading order; only those that move or were set change.
-    std::vector<std::pair<std::int64_t, std::uint8_t>> triggerBytes;
+    std::vector<std::pair<std::int64_t, int>> triggerBytes; // property and object bytes, with their new values
     if (!isWorld())
         for (const int map : mapsSharing(image)) {
             const auto list = placeholders(image, map);
@@ -149,6 +170,19 @@ std::optional<std::string> GridEdit::save(RomImage &image)
                                               + static_cast<std::int64_t>(k),
                                           list[k].trigger);
         }
+    // Moved objects keep the other bits of their bytes: movement flags, the fill index.
+    if (!isWorld()) {
+        const TownMap town = decodeTownMap(image, map_);
+        for (const auto &[slot, place] : npcMoves_) {
+            const std::int64_t record = npcRecord(town, slot);
+            triggerBytes.emplace_back(record + 1, (image.game(record + 1) & 0xE0) | (place.first & 0x1F));
+            triggerBytes.emplace_back(record + 2, (image.game(record + 2) & 0xE0) | (place.second & 0x1F));
+        }
+        if (startMove_) {
+            triggerBytes.emplace_back(kStartX + map_, (image.game(kStartX + map_) & 0xE0) | (startMove_->first & 0x1F));
+            triggerBytes.emplace_back(kStartY + map_, startMove_->second & 0xFF);
+        }
+    }
     std::erase_if(triggerBytes, [&](const auto &entry) { return image.game(entry.first) == entry.second; });
     if (!changed() && triggerBytes.empty())
         return std::nullopt;
@@ -174,9 +208,11 @@ std::optional<std::string> GridEdit::save(RomImage &image)
     if (const auto refusal = writeBlock(image, block, rows))
         return refusal->message;
     for (const auto &[offset, value] : triggerBytes)
-        image.setGame(offset, value);
+        image.setGame(offset, static_cast<std::uint8_t>(value));
     stored_ = cells_;
     triggers_.clear();
+    npcMoves_.clear();
+    startMove_.reset();
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/maps/town_map.h"
@@ -44,8 +45,11 @@ public:
     [[nodiscard]] std::uint8_t at(int x, int y) const { return cells_[static_cast<std::size_t>(side_ * y + x)]; }
     [[nodiscard]] const std::vector<std::uint8_t> &cells() const { return cells_; }
     [[nodiscard]] const std::vector<std::uint8_t> &stored() const { return stored_; }
-    // Whether any cell differs from what is stored, or a trigger byte was set.
-    [[nodiscard]] bool changed() const { return cells_ != stored_ || !triggers_.empty(); }
+    // Whether any cell differs from what is stored, or a trigger byte was set or an object moved.
+    [[nodiscard]] bool changed() const
+    {
+        return cells_ != stored_ || !triggers_.empty() || !npcMoves_.empty() || startMove_.has_value();
+    }
 
     // The strokes; each changes only cells on the grid and returns the cells it changed.
     std::vector<CellChange> pencil(int x, int y, std::uint8_t id);
@@ -65,6 +69,27 @@ public:
     [[nodiscard]] std::vector<PaintedPlaceholder> placeholders(const RomImage &image, int map) const;
     void setTrigger(int map, int x, int y, std::uint8_t value);
 
+    // Objects of the painted map moved to a tile (x, y of 0 to 31): NPC slot `slot` of its set, the start point;
+    // nullopt where it stays as stored. applyMoves shows them on the map as decoded.
+    using Move = std::optional<std::pair<int, int>>;
+    [[nodiscard]] Move npcMove(int slot) const
+    {
+        const auto found = npcMoves_.find(slot);
+        return found == npcMoves_.end() ? Move() : Move(found->second);
+    }
+    void setNpcMove(int slot, Move to)
+    {
+        if (to)
+            npcMoves_[slot] = *to;
+        else
+            npcMoves_.erase(slot);
+    }
+    [[nodiscard]] Move startMove() const { return startMove_; }
+    void setStartMove(Move to) { startMove_ = to; }
+    void applyMoves(TownMap &town) const;
+    // The maps that show the painted map's NPC set (the map first).
+    [[nodiscard]] std::vector<int> mapsSharingNpcs(const RomImage &image) const;
+
     // Writes the rows or the tilemap that changed into image; the refusal (bytes over, a cell left empty)
     // leaves image untouched. Afterwards what is stored is what is painted.
     [[nodiscard]] std::optional<std::string> save(RomImage &image);
@@ -76,6 +101,8 @@ private:
     std::vector<std::uint8_t> cells_;
     std::vector<std::uint8_t> stored_;
     std::map<std::tuple<int, int, int>, std::uint8_t> triggers_; // set by the user: map, x, y
+    std::map<int, std::pair<int, int>> npcMoves_;                // slot -> x, y
+    std::optional<std::pair<int, int>> startMove_;
 };
 
 } // namespace talvek::maps

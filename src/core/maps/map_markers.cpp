@@ -91,7 +91,7 @@ std::vector<MapMarker> townMarkers(const RomImage &image, const TownMap &map, co
     }
     markers.push_back({Layer::Start, map.startX, map.startY, "start"});
     for (const Npc &npc : map.npcs)
-        markers.push_back({Layer::Npcs, npc.x, npc.y, "NPC " + std::to_string(npc.id)});
+        markers.push_back({Layer::Npcs, npc.x, npc.y, "NPC " + std::to_string(npc.id), npc.slot});
     return markers;
 }
 

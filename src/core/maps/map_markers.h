@@ -18,7 +18,7 @@ struct MapMarker {
     int x = 0;
     int y = 0;
     std::string label = {}; // "chest 3 (id 12): Potion", "to map 3 at 15,28", "NPC 5"
-    int target = -1;        // the map an entrance leads to; the chest id of a chest
+    int target = -1;        // the map an entrance leads to; the chest id of a chest; an NPC's slot in its set
     int targetX = 0;        // where the party starts on the target map
     int targetY = 0;
     int width = 1; // tiles it covers from (x, y): a battle area covers up to 32 x 32

@@ -95,7 +95,7 @@ void readNpcs(const RomImage &image, TownMap &map)
         if (id == 0)
             continue; // an empty slot
         const std::uint8_t place = image.game(at + 1);
-        map.npcs.push_back({id, place & 0x1F, image.game(at + 2) & 0x1F, (place & 0x80) != 0});
+        map.npcs.push_back({k, id, place & 0x1F, image.game(at + 2) & 0x1F, (place & 0x80) != 0});
     }
 }
 
@@ -177,6 +177,12 @@ TownMap withBlocks(const RomImage &image, TownMap map, const std::vector<std::ui
     if (image.holdsGameLayout())
         expandBlocks(image, map);
     return map;
+}
+
+std::int64_t npcRecord(const TownMap &map, int slot)
+{
+    const int set = map.npcSet();
+    return set >= 0x40 ? kSingleNpcs + 3 * (set & 0x3F) : kNpcSets + 3 * (kNpcsPerSet * set + slot);
 }
 
 std::vector<int> mapsSharingTilemap(const RomImage &image, int id)

@@ -25,6 +25,7 @@ struct Placeholder {
 };
 
 struct Npc {
+    int slot = 0; // the record's place in its set (0 for a map's single NPC)
     int id = 0;
     int x = 0;
     int y = 0;
@@ -64,6 +65,8 @@ struct TownMap {
 };
 
 [[nodiscard]] TownMap decodeTownMap(const RomImage &image, int id);
+// The game offset of the 3-byte record of NPC slot `slot` of a map (its set's slot, or its single NPC).
+[[nodiscard]] std::int64_t npcRecord(const TownMap &map, int slot);
 // The same map drawn from other blocks (16 x 16, as painted): tiles and placeholders anew, the rest as decoded.
 [[nodiscard]] TownMap withBlocks(const RomImage &image, TownMap map, const std::vector<std::uint8_t> &blocks);
 

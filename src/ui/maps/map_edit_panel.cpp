@@ -48,6 +48,30 @@ private:
     bool done_ = true;
 };
 
+// One object moved; done already when pushed.
+class MoveCommand : public QUndoCommand {
+public:
+    MoveCommand(MapEditPanel &panel, int slot, maps::GridEdit::Move before, maps::GridEdit::Move after)
+        : panel_(panel), slot_(slot), before_(before), after_(after)
+    {
+        setText(slot < 0 ? QStringLiteral("Move the start point") : QStringLiteral("Move NPC slot %1").arg(slot));
+    }
+    void undo() override { panel_.applyMove(slot_, before_); }
+    void redo() override
+    {
+        if (std::exchange(done_, false))
+            return;
+        panel_.applyMove(slot_, after_);
+    }
+
+private:
+    MapEditPanel &panel_;
+    int slot_;
+    maps::GridEdit::Move before_;
+    maps::GridEdit::Move after_;
+    bool done_ = true;
+};
+
 } // namespace
 
 MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWidget *parent)
@@ -77,7 +101,8 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     palette_->setGridSize(QSize(36, 36));
     palette_->setMinimumWidth(4 * 36 + 24);
     toolCombo_->setObjectName(QStringLiteral("toolCombo"));
-    toolCombo_->addItems({QStringLiteral("Pencil"), QStringLiteral("Rectangle"), QStringLiteral("Fill")});
+    toolCombo_->addItems({QStringLiteral("Pencil"), QStringLiteral("Rectangle"), QStringLiteral("Fill"),
+                          QStringLiteral("Move NPCs and start")});
     undoButton_->setObjectName(QStringLiteral("undoButton"));
     redoButton_->setObjectName(QStringLiteral("redoButton"));
     saveButton_->setObjectName(QStringLiteral("mapSaveButton"));
@@ -121,6 +146,8 @@ void MapEditPanel::start(int row)
     stroke_.clear();
     strokeStart_.reset();
     sharedAccepted_ = false;
+    sharedNpcsAccepted_ = false;
+    moving_.reset();
     fillPalette();
     fillTriggers();
     canvas_->setEditing(true);
@@ -218,6 +245,16 @@ void MapEditPanel::paintStarted(QPoint tile)
     case Tool::Pencil: stroke_ = grid_->pencil(cell.x(), cell.y(), chosenId()); break;
     case Tool::Fill: stroke_ = grid_->fill(cell.x(), cell.y(), chosenId()); break;
     case Tool::Rectangle: return; // drawn when the button is let go
+    case Tool::Move:
+        strokeStart_.reset();
+        if (grid_->isWorld())
+            return;
+        for (const maps::MapMarker &marker : canvas_->markersAt(tile))
+            if (marker.layer == maps::MapMarker::Layer::Npcs || marker.layer == maps::MapMarker::Layer::Start) {
+                moving_ = marker.layer == maps::MapMarker::Layer::Start ? -1 : marker.target;
+                return;
+            }
+        return;
     }
     redraw();
 }
@@ -235,6 +272,31 @@ void MapEditPanel::paintMoved(QPoint tile)
 
 void MapEditPanel::paintFinished(QPoint tile)
 {
+    if (grid_ && moving_) {
+        const int slot = *std::exchange(moving_, std::nullopt);
+        const maps::GridEdit::Move before = slot < 0 ? grid_->startMove() : grid_->npcMove(slot);
+        const maps::GridEdit::Move after = std::pair{tile.x(), tile.y()};
+        if (slot >= 0 && !sharedNpcsAccepted_) {
+            const std::vector<int> users = grid_->mapsSharingNpcs(context_.image);
+            if (users.size() > 1) {
+                QStringList names;
+                for (const int user : users)
+                    names << QString::number(user);
+                if (!context_.services.askYesNo(
+                        this, QStringLiteral("NPC set 0x%1 is used by %2 maps (%3). Change it for all of them?")
+                                  .arg(context_.image.game(maps::kMapProperties + maps::kMapPropertySize * grid_->map())
+                                           & 0x7F,
+                                       2, 16, QLatin1Char('0'))
+                                  .arg(users.size())
+                                  .arg(names.join(QStringLiteral(", ")))))
+                    return;
+            }
+            sharedNpcsAccepted_ = true;
+        }
+        applyMove(slot, after);
+        undoStack_->push(new MoveCommand(*this, slot, before, after));
+        return;
+    }
     if (!grid_ || !strokeStart_)
         return;
     if (static_cast<Tool>(toolCombo_->currentIndex()) == Tool::Rectangle) {
@@ -291,6 +353,17 @@ void MapEditPanel::applyStroke(const std::vector<maps::CellChange> &changes, boo
     redraw();
 }
 
+void MapEditPanel::applyMove(int slot, maps::GridEdit::Move to)
+{
+    if (!grid_)
+        return;
+    if (slot < 0)
+        grid_->setStartMove(to);
+    else
+        grid_->setNpcMove(slot, to);
+    redraw();
+}
+
 void MapEditPanel::redraw()
 {
     if (!grid_)
@@ -310,6 +383,7 @@ void MapEditPanel::redraw()
     const auto placed = grid_->placeholders(image, grid_->map());
     for (std::size_t k = 0; k < placed.size() && k < town.placeholders.size(); ++k)
         town.placeholders[k].trigger = placed[k].trigger;
+    grid_->applyMoves(town);
     canvas_->showTown(toImage(maps::renderTownMap(image, town, context_.palette)));
     canvas_->setMarkers(maps::townMarkers(image, town, context_.table));
     fillTriggers();

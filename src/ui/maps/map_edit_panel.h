@@ -25,7 +25,7 @@ class MapCanvas;
 class MapEditPanel : public QWidget {
     Q_OBJECT
 public:
-    enum class Tool { Pencil, Rectangle, Fill };
+    enum class Tool { Pencil, Rectangle, Fill, Move };
 
     MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWidget *parent);
 
@@ -45,6 +45,8 @@ public:
     void applyStroke(const std::vector<maps::CellChange> &changes, bool undo);
     // Draws the painted cells over the canvas (after the viewer drew the stored map).
     void redraw();
+    // Moves an NPC (slot) or the start point (slot -1) of the painted map; nullopt puts it back as stored.
+    void applyMove(int slot, maps::GridEdit::Move to);
 
 signals:
     // The image was saved: the viewer reads it again.
@@ -77,6 +79,8 @@ private:
     std::vector<maps::CellChange> stroke_; // the stroke under way
     std::optional<QPoint> strokeStart_;
     bool sharedAccepted_ = false; // the question about a shared tilemap was answered Yes
+    bool sharedNpcsAccepted_ = false;
+    std::optional<int> moving_; // the NPC slot (or -1, the start point) the Move tool holds
 };
 
 } // namespace talvek
