@@ -5,6 +5,7 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include "core/graphics/tile_pixels.h"
 #include "core/graphics/tile_run.h"
 #include "core/graphics/viewer_pictures.h"
 #include "core/rom/rom_image.h"
@@ -240,6 +241,30 @@ TEST(TileRun, RefusesWhatItCannotImport)
     DecodedPng notEights = decoded(good);
     notEights.width = 30;
     EXPECT_THROW((void)importTilesPng(odd, notEights, request(0)), TileImportError);
+}
+
+TEST(TilePixels, PencilAndFillWriteTheTwoPlanesOfTheirOwnTile)
+{
+    RomImage image(std::vector<std::uint8_t>(0x100), "t.nes");
+    const TileRun run{0x10, 3, 2}; // two tiles to a row: tiles 0 1 / 2
+    ASSERT_FALSE(pixelOfRun(image, run, 8, 8)) << "cell 3 is past the count";
+    ASSERT_FALSE(pixelOfRun(image, run, 16, 0)) << "past the columns";
+    const auto pixel = pixelOfRun(image, run, 9, 2);
+    ASSERT_TRUE(pixel);
+    EXPECT_EQ(pixel->tile, 0x20);
+    setPixelValue(image, *pixel, 2);
+    EXPECT_EQ(image.at(0x20 + 2), 0x00);
+    EXPECT_EQ(image.at(0x28 + 2), 0x40);
+    EXPECT_EQ(pixelValue(image, *pixel), 2);
+    fillTilePixels(image, run, 0, 0, 1); // tile 0 only, all of it
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(image.at(0x10 + k), 0xFF);
+        EXPECT_EQ(image.at(0x18 + k), 0x00);
+    }
+    EXPECT_EQ(image.at(0x20), 0x00) << "tile 1 untouched";
+    fillTilePixels(image, run, 8, 0, 3); // tile 1 around its one pixel of 2
+    EXPECT_EQ(image.at(0x20 + 2), 0xBF);
+    EXPECT_EQ(image.at(0x28 + 2), 0xFF);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUndoStack>
 
 #include "core/graphics/png_encoder.h"
 #include "core/graphics/viewer_pictures.h"
@@ -97,7 +100,7 @@ TEST_F(GraphicsDialogsTest, BattlePaletteChooserShowsANumberPastTheArrays)
     EXPECT_EQ(shown.pixelColor(square), nesColor(palette, image.bytes()[0x1710 + 0xC8]));
 }
 
-TEST_F(GraphicsDialogsTest, FontEditorShowsTheFontAndNeverSaves)
+TEST_F(GraphicsDialogsTest, FontEditorShowsTheFontAndDrawsIt)
 {
     openSample();
     CFontDlg dialog(context());
@@ -113,17 +116,51 @@ TEST_F(GraphicsDialogsTest, FontEditorShowsTheFontAndNeverSaves)
     EXPECT_EQ(picture.color(3), nesColor(palette, 0x20).rgb());
     EXPECT_EQ(view->size(), QSize(128, 80)) << "unscaled by default";
 
-    find<QComboBox>(dialog, "zoomCombo")->setCurrentIndex(2);
-    EXPECT_EQ(view->size(), QSize(384, 240));
+    find<QComboBox>(dialog, "zoomCombo")->setCurrentIndex(1);
+    EXPECT_EQ(view->size(), QSize(256, 160));
+
+    // Save without a stroke writes nothing.
+    click(dialog, "saveButton");
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(savedFile(), test::sampleBytes());
+
+    // A pencil stroke in colour 3 over tile 2's blank top row (pixels 16 to 19 at 2x), undone and redone.
+    const std::int64_t tile1 = 0x24A10 + 2 * 16;
+    ASSERT_EQ(image.at(tile1), 0);
+    ASSERT_EQ(image.at(tile1 + 8), 0);
+    find<QComboBox>(dialog, "colorCombo")->setCurrentIndex(3);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(2 * 16 + 1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2 * 19 + 1, 1), view->mapToGlobal(QPointF(2 * 19 + 1, 1)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(2 * 19 + 1, 1));
+    EXPECT_EQ(view->currentImage().pixelIndex(19, 0), 3);
+    EXPECT_EQ(view->currentImage().pixelIndex(17, 0), 0) << "the drag jumped from pixel 16 to 19";
+    EXPECT_EQ(image.bytes(), test::sampleBytes()) << "nothing reaches the image before Save";
+    EXPECT_TRUE(dialog.hasUnsavedDrawing());
+    dialog.undoStack()->undo();
+    EXPECT_FALSE(dialog.hasUnsavedDrawing());
+    dialog.undoStack()->redo();
+
+    // The right button picks a pixel's colour.
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(2 * 20, 2 * 20));
+    EXPECT_EQ(find<QComboBox>(dialog, "colorCombo")->currentIndex(), expected.pixel(20, 20));
 
     click(dialog, "saveButton");
-    click(dialog, "saveButton");
-    ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[0].text.rfind("This window shows the tiles; it does not change the ROM", 0), 0u)
-        << "a plain word, no false alarm of corruption";
-    EXPECT_NE(services.messages[0].text.find("Import PNG..."), std::string::npos);
-    EXPECT_EQ(savedFile(), test::sampleBytes());
-    EXPECT_EQ(image.bytes(), test::sampleBytes());
+    auto drawn = test::sampleBytes();
+    drawn[static_cast<std::size_t>(tile1)] = 0x90; // pixels 0 and 3 of the row, both planes
+    drawn[static_cast<std::size_t>(tile1 + 8)] = 0x90;
+    EXPECT_EQ(savedFile(), drawn) << "only the drawn bits";
+
+    // Leaving with a stroke unsaved asks; Discard leaves the file as it was.
+    find<QComboBox>(dialog, "toolCombo")->setCurrentIndex(1);
+    find<QComboBox>(dialog, "colorCombo")->setCurrentIndex((view->currentImage().pixelIndex(17, 4) + 1) % 4);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2 * 16 + 3, 2 * 4));
+    services.saveAnswers = {UiServices::Answer::No};
+    click(dialog, "exitButton");
+    ASSERT_EQ(services.saveQuestions.size(), 1u);
+    EXPECT_EQ(services.saveQuestions.back(), "Save changes to the font?");
+    EXPECT_EQ(savedFile(), drawn);
 }
 
 TEST_F(GraphicsDialogsTest, GraphicViewerCaptionsByCallerKind)

@@ -1,5 +1,6 @@
 #include "ui/graphics/tile_canvas_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/graphics/canvas_image.h"
@@ -52,6 +53,23 @@ void TileCanvasView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(0, 0, image.width() * zoom_, image.height() * zoom_), image);
+}
+
+void TileCanvasView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    emit pixelPressed({at.x() / zoom_, at.y() / zoom_}, event->button());
+}
+
+void TileCanvasView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (const QPoint at = event->position().toPoint(); event->buttons() & Qt::LeftButton)
+        emit pixelDragged({at.x() / zoom_, at.y() / zoom_});
+}
+
+void TileCanvasView::mouseReleaseEvent(QMouseEvent *)
+{
+    emit released();
 }
 
 } // namespace talvek

@@ -26,9 +26,16 @@ public:
 signals:
     // The picture could not be created; the view stays blank.
     void pictureFailed();
+    // The mouse over the picture, in its own pixels: a button pressed, the left one dragged, let go.
+    void pixelPressed(QPoint pixel, Qt::MouseButton button);
+    void pixelDragged(QPoint pixel);
+    void released();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     const NesPalette *palette_ = nullptr;
