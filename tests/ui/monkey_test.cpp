@@ -1,6 +1,6 @@
-// A random user: opens editors from the main window and clicks, ticks and types at random, and checks every
-// Save against the image map. Bounded in time (TALVEK_MONKEY_SECONDS, 30 by default); TALVEK_MONKEY_SEED
-// replays one session. On a failure it prints the seed and the actions that led there.
+// A random user: opens editors (and the Map Viewer's Edit mode) from the main window and clicks, ticks, types
+// and paints at random, and checks every Save against the image map. Bounded in time (TALVEK_MONKEY_SECONDS, 30 by
+// default); TALVEK_MONKEY_SEED replays one session. On a failure it prints the seed and the actions that led there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,19 +10,26 @@
 #include <set>
 #include <sstream>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include "core/image/image_map.h"
 #include "scripted_ui_services.h"
 #include "test_support.h"
 #include "ui/app/c_rom_editor_dlg.h"
 #include "ui/graphics/color_swatches_view.h"
+#include "ui/maps/c_map_viewer.h"
+#include "ui/maps/map_canvas.h"
+#include "ui/maps/map_edit_panel.h"
 
 namespace talvek {
 namespace {
@@ -47,6 +54,10 @@ public:
             return int(QDialog::Rejected);
         };
         for (int e = 0; e < editors && !failed(); ++e) {
+            if (random_() % 5 == 0 && window_.mapViewerAction()->isEnabled()) {
+                paintMaps();
+                continue;
+            }
             current_ = kEditors[random_() % kEditors.size()].kind;
             unsynced_.insert(current_);
             log("open " + std::string(editorInfo(current_).caption));
@@ -88,6 +99,78 @@ private:
                 typeText(dialog);
         }
         save(dialog);
+    }
+
+    // The Map Viewer in Edit mode: maps chosen, strokes of every tool, trigger bytes typed, Saves.
+    void paintMaps()
+    {
+        log("open the Map Viewer");
+        window_.mapViewerAction()->trigger();
+        CMapViewer *viewer = window_.mapViewer();
+        mapsUnsynced_ = true;
+        viewer->editCheck()->setChecked(true);
+        MapEditPanel *panel = viewer->editPanel();
+        MapCanvas *canvas = viewer->canvas();
+        const int count = 5 + static_cast<int>(random_() % 30);
+        for (int a = 0; a < count && !failed(); ++a) {
+            mapsUnsynced_ = true; // the painting from here on
+            const unsigned what = random_() % 100;
+            if (what < 10) {
+                const int row = static_cast<int>(random_() % viewer->mapList()->count());
+                log("map row " + std::to_string(row));
+                answeringSaveQuestion([viewer, row] { viewer->mapList()->setCurrentRow(row); });
+            } else if (what < 20) {
+                saveMaps(*panel);
+            } else if (what < 28 && panel->triggerTable()->isVisibleTo(viewer) && panel->triggerTable()->rowCount()) {
+                const int row = static_cast<int>(random_() % panel->triggerTable()->rowCount());
+                const QString value = QString::number(random_() % 300);
+                log("trigger " + std::to_string(row) + " " + value.toStdString());
+                panel->triggerTable()->item(row, 2)->setText(value);
+            } else {
+                panel->toolCombo()->setCurrentIndex(static_cast<int>(random_() % panel->toolCombo()->count()));
+                panel->palette()->setCurrentRow(static_cast<int>(random_() % panel->palette()->count()));
+                const int side = canvas->tilesAcross();
+                const QPoint from(static_cast<int>(random_() % side), static_cast<int>(random_() % side));
+                const QPoint to(static_cast<int>(random_() % side), static_cast<int>(random_() % side));
+                services_.yesNoAnswers.assign(2, random_() % 2 == 0);
+                log("stroke " + panel->toolCombo()->currentText().toStdString() + " " + std::to_string(from.x()) + ","
+                    + std::to_string(from.y()) + " to " + std::to_string(to.x()) + "," + std::to_string(to.y()));
+                const int pixels = 16 * canvas->zoom();
+                const auto send = [&](QEvent::Type type, QPoint tile, Qt::MouseButtons held) {
+                    const QPointF at(tile.x() * pixels + 1, tile.y() * pixels + 1);
+                    QMouseEvent event(type, at, canvas->mapToGlobal(at),
+                                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+                    QApplication::sendEvent(canvas, &event);
+                };
+                send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+                send(QEvent::MouseMove, to, Qt::LeftButton);
+                send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+                if (random_() % 4 == 0) {
+                    log("undo");
+                    panel->undoStack()->undo();
+                }
+            }
+        }
+        mapsUnsynced_ = true;
+        saveMaps(*panel);
+        log("close the Map Viewer");
+        answeringSaveQuestion([viewer] { viewer->close(); });
+    }
+
+    void saveMaps(MapEditPanel &panel)
+    {
+        log("save the map");
+        const std::size_t messages = services_.messages.size();
+        panel.saveButton()->click();
+        const bool reported = services_.messages.size() > messages;
+        const auto file = test::readFile(window_.image().path());
+        check(file, reported);
+        if (failed() || reported || file != window_.image().bytes())
+            return;
+        log("save the map again");
+        panel.saveButton()->click();
+        if (test::readFile(window_.image().path()) != file)
+            fail("a Save of the map right after a Save changed the file");
     }
 
     template <typename Widget>
@@ -142,8 +225,10 @@ private:
         const bool reported = services_.messages.size() > messages || (services_.questions.size() > questions && !yes);
         const auto file = test::readFile(window_.image().path());
         check(file, reported);
-        if (!failed() && !reported && file == window_.image().bytes())
+        if (!failed() && !reported && file == window_.image().bytes()) {
             unsynced_ = {current_};
+            mapsUnsynced_ = false;
+        }
     }
 
     // What a user might type into a number box: small and large numbers, signs, hex, letters, nothing.
@@ -266,6 +351,7 @@ private:
         // Saved: the file holds the buffer, and the next Save has nothing left to change (but with "Prefer
         // DTE" cleared, the Text editor's Save encodes the text on screen again, by design).
         unsynced_ = {current_};
+        mapsUnsynced_ = false;
         if (auto *preferDte = dialog.findChild<QCheckBox *>(QStringLiteral("preferDteCheck"));
             preferDte && !preferDte->isChecked())
             return;
@@ -290,6 +376,13 @@ private:
         for (const EditorKind kind : unsynced_)
             for (const MapRegion &region : map.writableBy(kind))
                 writable.push_back(region);
+        // The Map Viewer writes the grids, trigger bytes, NPC records and start points.
+        static const std::set<std::string> kMapKinds{"world_map", "tilemaps",    "map_properties",
+                                                     "npc_sets",  "single_npcs", "map_layouts"};
+        if (mapsUnsynced_)
+            for (const MapRegion &region : map.regions())
+                if (kMapKinds.contains(region.kind))
+                    writable.push_back(region);
         for (std::size_t i = 0; i < file.size(); ++i) {
             if (file[i] == onDisk_[i] || allWithin({static_cast<std::int64_t>(i)}, writable))
                 continue;
@@ -329,6 +422,7 @@ private:
     CRomEditorDlg &window_;
     std::vector<std::uint8_t> onDisk_;
     std::set<EditorKind> unsynced_;
+    bool mapsUnsynced_ = false;
     EditorKind current_ = EditorKind::Armor;
     int depth_ = 0;
     std::ostringstream actions_;
