@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <zlib.h>
@@ -313,6 +314,12 @@ TEST(GridEdit, StrokesUndoAndSaveThroughTheWriter)
     EXPECT_TRUE(std::ranges::all_of(filled, [&](const CellChange &c) { return c.before == ocean && c.after == 0x22; }));
     EXPECT_EQ(world.rectangle(5, 9, 3, 7, 0x23).size(), 9u) << "corners in any order";
     EXPECT_TRUE(world.pencil(300, 2, 1).empty()) << "off the map";
+    const auto line = world.line(20, 30, 25, 28, 0x24); // a fast drag: no gaps between its cells
+    ASSERT_EQ(line.size(), 6u);
+    for (std::size_t k = 1; k < line.size(); ++k) {
+        EXPECT_EQ(line[k].x - line[k - 1].x, 1);
+        EXPECT_LE(std::abs(line[k].y - line[k - 1].y), 1);
+    }
     world.apply(world.pencil(4, 8, 0x22), true);
     EXPECT_EQ(world.at(4, 8), 0x23) << "undone";
     world = GridEdit::world(sample);

@@ -1,6 +1,7 @@
 #include "core/maps/grid_edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "core/maps/map_layout.h"
@@ -48,6 +49,30 @@ std::vector<CellChange> GridEdit::rectangle(int x0, int y0, int x1, int y1, std:
                 cell = id;
             }
     return changes;
+}
+
+std::vector<CellChange> GridEdit::line(int x0, int y0, int x1, int y1, std::uint8_t id)
+{
+    // Bresenham's line: a fast drag skips cells between two mouse positions; the stroke does not.
+    std::vector<CellChange> changes;
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int stepX = x0 < x1 ? 1 : -1;
+    const int stepY = y0 < y1 ? 1 : -1;
+    for (int error = dx + dy;;) {
+        const auto cell = pencil(x0, y0, id);
+        changes.insert(changes.end(), cell.begin(), cell.end());
+        if (x0 == x1 && y0 == y1)
+            return changes;
+        if (2 * error >= dy) {
+            error += dy;
+            x0 += stepX;
+        }
+        if (2 * error <= dx) {
+            error += dx;
+            y0 += stepY;
+        }
+    }
 }
 
 std::vector<CellChange> GridEdit::fill(int x, int y, std::uint8_t id)

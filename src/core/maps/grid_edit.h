@@ -54,6 +54,8 @@ public:
     // The strokes; each changes only cells on the grid and returns the cells it changed.
     std::vector<CellChange> pencil(int x, int y, std::uint8_t id);
     std::vector<CellChange> rectangle(int x0, int y0, int x1, int y1, std::uint8_t id);
+    // The pencil dragged from one cell to another: every cell of the straight line between them.
+    std::vector<CellChange> line(int x0, int y0, int x1, int y1, std::uint8_t id);
     std::vector<CellChange> fill(int x, int y, std::uint8_t id); // the 4-connected cells of the same id
     // Puts a stroke's cells back (undo) or again (redo).
     void apply(const std::vector<CellChange> &changes, bool undo);

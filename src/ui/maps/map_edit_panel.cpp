@@ -264,7 +264,8 @@ void MapEditPanel::paintMoved(QPoint tile)
     if (!grid_ || !strokeStart_ || static_cast<Tool>(toolCombo_->currentIndex()) != Tool::Pencil)
         return;
     const QPoint cell = cellOf(tile);
-    const auto more = grid_->pencil(cell.x(), cell.y(), chosenId());
+    const auto more = grid_->line(strokeStart_->x(), strokeStart_->y(), cell.x(), cell.y(), chosenId());
+    strokeStart_ = cell; // the pencil's last cell
     stroke_.insert(stroke_.end(), more.begin(), more.end());
     if (!more.empty())
         redraw();
