@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -314,11 +315,17 @@ TEST(GridEdit, StrokesUndoAndSaveThroughTheWriter)
     EXPECT_TRUE(std::ranges::all_of(filled, [&](const CellChange &c) { return c.before == ocean && c.after == 0x22; }));
     EXPECT_EQ(world.rectangle(5, 9, 3, 7, 0x23).size(), 9u) << "corners in any order";
     EXPECT_TRUE(world.pencil(300, 2, 1).empty()) << "off the map";
-    const auto line = world.line(20, 30, 25, 28, 0x24); // a fast drag: no gaps between its cells
-    ASSERT_EQ(line.size(), 6u);
-    for (std::size_t k = 1; k < line.size(); ++k) {
-        EXPECT_EQ(line[k].x - line[k - 1].x, 1);
-        EXPECT_LE(std::abs(line[k].y - line[k - 1].y), 1);
+    // A fast drag: no gaps between its cells, whichever way it goes.
+    for (const auto &[x0, y0, x1, y1] : {std::array{20, 30, 25, 28}, std::array{3, 9, 2, 1}, std::array{9, 4, 1, 7}}) {
+        GridEdit blank = GridEdit::world(sample);
+        const auto line = blank.line(x0, y0, x1, y1, 0x7E);
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1));
+        EXPECT_EQ(line.front().x, x0);
+        EXPECT_EQ(line.back().y, y1);
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            EXPECT_LE(std::abs(line[k].x - line[k - 1].x), 1);
+            EXPECT_LE(std::abs(line[k].y - line[k - 1].y), 1);
+        }
     }
     world.apply(world.pencil(4, 8, 0x22), true);
     EXPECT_EQ(world.at(4, 8), 0x23) << "undone";

@@ -180,7 +180,8 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
                      "importPngButton", "closeButton"}));
     window->tileBrowser()->close();
     CFontDlg font(context());
-    EXPECT_EQ(tabOrder(font), (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
+    EXPECT_EQ(tabOrder(font), (Names{"toolCombo", "colorCombo", "zoomCombo", "exportPngButton", "importPngButton",
+                                     "saveButton", "exitButton"}));
     CGraphic graphic(context(), characterSpriteBlock(image), 0);
     EXPECT_EQ(tabOrder(graphic),
               (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));

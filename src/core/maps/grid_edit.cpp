@@ -64,11 +64,12 @@ std::vector<CellChange> GridEdit::line(int x0, int y0, int x1, int y1, std::uint
         changes.insert(changes.end(), cell.begin(), cell.end());
         if (x0 == x1 && y0 == y1)
             return changes;
-        if (2 * error >= dy) {
+        const int twice = 2 * error; // both steps are decided on the error before either
+        if (twice >= dy) {
             error += dy;
             x0 += stepX;
         }
-        if (2 * error <= dx) {
+        if (twice <= dx) {
             error += dx;
             y0 += stepY;
         }

@@ -95,6 +95,11 @@ CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
     drawing->addWidget(redoButton);
     drawing->addStretch(1);
     ui->fontLayout->insertLayout(1, drawing);
+    // Tab reads the rows as the eye does: the drawing row, then the zoom row.
+    setTabOrder(toolCombo_, colorCombo_);
+    setTabOrder(colorCombo_, undoButton);
+    setTabOrder(undoButton, redoButton);
+    setTabOrder(redoButton, ui->zoomCombo);
     connect(ui->pictureView, &TileCanvasView::pixelPressed, this, &CFontDlg::pressed);
     connect(ui->pictureView, &TileCanvasView::pixelDragged, this, &CFontDlg::dragged);
     connect(ui->pictureView, &TileCanvasView::released, this, &CFontDlg::released);
