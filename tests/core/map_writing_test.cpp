@@ -376,5 +376,47 @@ TEST(GridEdit, StrokesUndoAndSaveThroughTheWriter)
     EXPECT_EQ(untouched.bytes(), sample.bytes());
 }
 
+TEST(GridEdit, CopiedRectanglesPasteClippedToTheGrid)
+{
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    GridEdit world = GridEdit::world(sample);
+    const GridClip clip = world.copy(12, 9, 10, 7); // corners in any order
+    ASSERT_EQ(clip.width, 3);
+    ASSERT_EQ(clip.height, 3);
+    EXPECT_EQ(clip.ids[5], world.at(12, 8));
+    EXPECT_EQ(world.copy(250, 250, 300, 300).width, 6) << "clipped to the grid";
+
+    const auto pasted = world.paste(254, 100, clip);
+    for (const CellChange &change : pasted)
+        EXPECT_LE(change.x, 255);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(world.at(254 + column, 100 + row), clip.ids[static_cast<std::size_t>(3 * row + column)]);
+    world.apply(pasted, true);
+    EXPECT_FALSE(world.changed()) << "a paste is one stroke to undo";
+}
+
+TEST(TiledMap, AnImportedPlaceholderTakesItsOwnTriggerByteAsInTheEditor)
+{
+    // A chest painted in Tiled before the map's others: they keep their bytes, the new one gets 0.
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    const TownMap stored = decodeTownMap(sample, 1);
+    ASSERT_FALSE(stored.placeholders.empty());
+    std::uint8_t chestBlock = 0;
+    for (int block = 0x7F; block >= 0; --block)
+        for (int q = 0; q < 4; ++q)
+            if (blockQuarter(sample, stored.interior, static_cast<std::uint8_t>(block), q) == kFirstPlaceholder)
+                chestBlock = static_cast<std::uint8_t>(block);
+    TiledLayer layer = readTiledLayer(exportTiled(sample, 1, NesPalette(), "t.png").json);
+    layer.gids[0] = chestBlock + 1u;
+    RomImage image = sample;
+    EXPECT_EQ(importTiled(image, 1, layer, false), "tilemap 0x01");
+    const TownMap after = decodeTownMap(image, 1);
+    ASSERT_EQ(after.placeholders.size(), stored.placeholders.size() + 1);
+    EXPECT_EQ(after.placeholders.front().trigger, 0);
+    for (std::size_t k = 0; k < stored.placeholders.size(); ++k)
+        EXPECT_EQ(after.placeholders[k + 1].trigger, stored.placeholders[k].trigger) << k;
+}
+
 } // namespace
 } // namespace talvek::maps

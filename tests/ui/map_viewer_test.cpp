@@ -304,6 +304,36 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
     EXPECT_EQ(moved[0x3110 + 1], 9);
 }
 
+TEST_F(MapViewerTest, CopiesARectangleAndPastesItAsOneStroke)
+{
+    const std::string rom = dir.write("rom.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    window->show();
+    window->mapViewerAction()->trigger();
+    CMapViewer *viewer = window->mapViewer();
+    viewer->editCheck()->setChecked(true);
+    MapEditPanel *panel = viewer->editPanel();
+    const maps::GridEdit before = panel->grid();
+    // A piece of the continent, to paste onto the sea in the corner.
+    int left = 0;
+    while (before.at(left, 100) == before.at(2, 3))
+        ++left;
+
+    panel->toolCombo()->setCurrentIndex(static_cast<int>(MapEditPanel::Tool::Copy));
+    stroke(*viewer->canvas(), {left, 100}, {left + 2, 101});
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("editHint"))->text(),
+              QStringLiteral("Copied 3 x 2 tiles. Choose Paste and click where its top left corner goes."));
+    EXPECT_EQ(panel->undoStack()->count(), 0) << "a copy changes nothing";
+    panel->toolCombo()->setCurrentIndex(static_cast<int>(MapEditPanel::Tool::Paste));
+    stroke(*viewer->canvas(), {2, 3}, {2, 3});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(panel->grid().at(2 + x, 3 + y), before.at(left + x, 100 + y)) << x << "," << y;
+    EXPECT_EQ(panel->undoStack()->count(), 1);
+    panel->undoStack()->undo();
+    EXPECT_EQ(panel->grid().cells(), before.cells());
+}
+
 TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)
 {
     for (const auto &bytes : {test::sampleBytes(), test::randomisedSample(SampleKind::Standard, 3)}) {

@@ -76,6 +76,46 @@ std::vector<CellChange> GridEdit::line(int x0, int y0, int x1, int y1, std::uint
     }
 }
 
+GridClip GridEdit::copy(int x0, int y0, int x1, int y1) const
+{
+    GridClip clip;
+    const int left = std::clamp(std::min(x0, x1), 0, side_ - 1);
+    const int top = std::clamp(std::min(y0, y1), 0, side_ - 1);
+    const int right = std::clamp(std::max(x0, x1), 0, side_ - 1);
+    const int bottom = std::clamp(std::max(y0, y1), 0, side_ - 1);
+    clip.width = right - left + 1;
+    clip.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            clip.ids.push_back(at(x, y));
+    return clip;
+}
+
+std::vector<CellChange> GridEdit::paste(int x, int y, const GridClip &clip)
+{
+    std::vector<CellChange> changes;
+    for (int row = 0; row < clip.height; ++row)
+        for (int column = 0; column < clip.width; ++column) {
+            const std::uint8_t id = clip.ids[static_cast<std::size_t>(row * clip.width + column)];
+            if (id != kMissing) {
+                const auto cell = pencil(x + column, y + row, id);
+                changes.insert(changes.end(), cell.begin(), cell.end());
+            }
+        }
+    return changes;
+}
+
+std::vector<CellChange> GridEdit::replace(const std::vector<std::uint8_t> &cells)
+{
+    std::vector<CellChange> changes;
+    for (std::size_t k = 0; k < cells.size() && k < cells_.size(); ++k)
+        if (cells_[k] != cells[k]) {
+            changes.push_back({static_cast<int>(k) % side_, static_cast<int>(k) / side_, cells_[k], cells[k]});
+            cells_[k] = cells[k];
+        }
+    return changes;
+}
+
 std::vector<CellChange> GridEdit::fill(int x, int y, std::uint8_t id)
 {
     std::vector<CellChange> changes;

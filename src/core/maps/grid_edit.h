@@ -21,6 +21,13 @@ struct CellChange {
     std::uint8_t after = 0;
 };
 
+// A rectangle of ids copied from a grid, row by row.
+struct GridClip {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> ids;
+};
+
 // A placeholder of a painted map and the trigger byte Save gives it.
 struct PaintedPlaceholder {
     Placeholder::Kind kind = Placeholder::Kind::Chest;
@@ -57,6 +64,12 @@ public:
     // The pencil dragged from one cell to another: every cell of the straight line between them.
     std::vector<CellChange> line(int x0, int y0, int x1, int y1, std::uint8_t id);
     std::vector<CellChange> fill(int x, int y, std::uint8_t id); // the 4-connected cells of the same id
+    // Copy and paste of a rectangle (corners in any order, clipped to the grid); a paste leaves cells off the grid
+    // and cells the copy did not have (kMissing) alone.
+    [[nodiscard]] GridClip copy(int x0, int y0, int x1, int y1) const;
+    std::vector<CellChange> paste(int x, int y, const GridClip &clip);
+    // Every cell at once (an imported grid of the same size).
+    std::vector<CellChange> replace(const std::vector<std::uint8_t> &cells);
     // Puts a stroke's cells back (undo) or again (redo).
     void apply(const std::vector<CellChange> &changes, bool undo);
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include "core/maps/grid_edit.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/run_length.h"
 #include "core/maps/run_length_block.h"
@@ -29,23 +30,14 @@ std::string hex2(int value)
 }
 
 // The grid a choice is made of: the world's rows, or the one tilemap of map N (16 x 16).
-struct Grid {
-    int side = 0;
-    int tilePixels = 0;
-    std::vector<std::uint8_t> ids; // side x side, kMissing where the stored data gives nothing
-};
-
-Grid gridOf(const RomImage &image, MapChoice map)
+GridEdit gridOf(const RomImage &image, MapChoice map)
 {
-    if (!map) {
-        Grid grid{kWorldSide, 16, {}};
-        const WorldMap world = decodeWorld(image);
-        for (const WorldMap::Row &row : world.rows)
-            grid.ids.insert(grid.ids.end(), row.ids.begin(), row.ids.end());
-        return grid;
-    }
-    const TownMap town = decodeTownMap(image, *map);
-    return {kMapSide, 32, {town.blocks.begin(), town.blocks.end()}};
+    return map ? GridEdit::tilemapOf(image, *map) : GridEdit::world(image);
+}
+
+int tilePixels(const GridEdit &grid)
+{
+    return grid.isWorld() ? 16 : 32;
 }
 
 std::vector<std::uint8_t> base64(const std::string &text)
@@ -161,19 +153,20 @@ std::vector<std::uint32_t> gidsOf(const Json &layer)
 
 TiledExport exportTiled(const RomImage &image, MapChoice map, const NesPalette &palette, const std::string &tilesetFile)
 {
-    const Grid grid = gridOf(image, map);
+    const GridEdit grid = gridOf(image, map);
     TiledExport out;
     out.tileset = map ? blockTileset(image, decodeTownMap(image, *map), palette) : worldTileset(image, palette);
     Json gids = Json::array();
-    for (const std::uint8_t id : grid.ids)
+    for (const std::uint8_t id : grid.cells())
         gids.push_back(id == kMissing ? 0 : (id & 0x7F) + 1);
     const std::string name = map ? "map " + std::to_string(*map) : "world";
-    Json layer{{"type", "tilelayer"}, {"id", 1},      {"name", name},    {"x", 0},      {"y", 0}, {"width", grid.side},
-               {"height", grid.side}, {"opacity", 1}, {"visible", true}, {"data", gids}};
+    Json layer{
+        {"type", "tilelayer"},   {"id", 1},      {"name", name},    {"x", 0},      {"y", 0}, {"width", grid.side()},
+        {"height", grid.side()}, {"opacity", 1}, {"visible", true}, {"data", gids}};
     Json tileset{{"firstgid", 1},
                  {"name", map ? "blocks of map " + std::to_string(*map) : "world tiles"},
-                 {"tilewidth", grid.tilePixels},
-                 {"tileheight", grid.tilePixels},
+                 {"tilewidth", tilePixels(grid)},
+                 {"tileheight", tilePixels(grid)},
                  {"tilecount", kTileIds},
                  {"columns", 16},
                  {"image", tilesetFile},
@@ -185,10 +178,10 @@ TiledExport exportTiled(const RomImage &image, MapChoice map, const NesPalette &
                   {"version", "1.8"},
                   {"orientation", "orthogonal"},
                   {"renderorder", "right-down"},
-                  {"width", grid.side},
-                  {"height", grid.side},
-                  {"tilewidth", grid.tilePixels},
-                  {"tileheight", grid.tilePixels},
+                  {"width", grid.side()},
+                  {"height", grid.side()},
+                  {"tilewidth", tilePixels(grid)},
+                  {"tileheight", tilePixels(grid)},
                   {"infinite", false},
                   {"nextlayerid", 2},
                   {"nextobjectid", 1},
@@ -229,84 +222,60 @@ TiledLayer readTiledLayer(const std::string &text)
 
 std::string importTiled(RomImage &image, MapChoice map, const TiledLayer &layer, bool shared)
 {
-    const Grid grid = gridOf(image, map);
-    if (layer.width != grid.side || layer.height != grid.side || layer.tileWidth != grid.tilePixels
-        || layer.tileHeight != grid.tilePixels)
+    GridEdit grid = gridOf(image, map);
+    const int side = grid.side();
+    const int pixels = tilePixels(grid);
+    if (layer.width != side || layer.height != side || layer.tileWidth != pixels || layer.tileHeight != pixels)
         throw TiledError("the layer is " + std::to_string(layer.width) + " x " + std::to_string(layer.height)
                          + " tiles of " + std::to_string(layer.tileWidth) + " x " + std::to_string(layer.tileHeight)
-                         + "; this map is " + std::to_string(grid.side) + " x " + std::to_string(grid.side)
-                         + " tiles of " + std::to_string(grid.tilePixels) + " x " + std::to_string(grid.tilePixels));
-    if (layer.gids.size() != grid.ids.size())
+                         + "; this map is " + std::to_string(side) + " x " + std::to_string(side) + " tiles of "
+                         + std::to_string(pixels) + " x " + std::to_string(pixels));
+    const std::vector<std::uint8_t> &stored = grid.stored();
+    if (layer.gids.size() != stored.size())
         throw TiledError("the layer holds " + std::to_string(layer.gids.size()) + " cells; "
-                         + std::to_string(grid.ids.size()) + " expected");
+                         + std::to_string(stored.size()) + " expected");
 
     // Row by row (the tilemap is one row of 256): a row whose cells equal what is stored is unchanged, even
     // where the stored data gives nothing; any other row must be whole.
     const int rowLength = map ? kRowLength : kWorldSide;
-    std::map<int, std::vector<std::uint8_t>> changed;
-    for (int row = 0; row * rowLength < static_cast<int>(grid.ids.size()); ++row) {
-        std::vector<std::uint8_t> ids;
+    std::vector<std::uint8_t> cells = stored;
+    int changedRows = 0;
+    for (int row = 0; row * rowLength < static_cast<int>(stored.size()); ++row) {
+        const auto first = static_cast<std::size_t>(row * rowLength);
         bool same = true;
-        for (int k = 0; k < rowLength; ++k) {
-            const auto at = static_cast<std::size_t>(row * rowLength + k);
-            const std::uint32_t gid = layer.gids[at];
-            const std::uint8_t stored = grid.ids[at];
-            same &= gid == (stored == kMissing ? 0u : stored + 1u);
-            ids.push_back(static_cast<std::uint8_t>(gid - 1));
-        }
+        for (std::size_t at = first; at < first + rowLength; ++at)
+            same &= layer.gids[at] == (stored[at] == kMissing ? 0u : stored[at] + 1u);
         if (same)
             continue;
-        for (int k = 0; k < rowLength; ++k) {
-            const auto at = static_cast<std::size_t>(row * rowLength + k);
+        ++changedRows;
+        for (std::size_t at = first; at < first + rowLength; ++at) {
             const std::uint32_t gid = layer.gids[at];
-            const int x = map ? k % kMapSide : k;
-            const int y = map ? k / kMapSide : row;
-            const std::string place = std::to_string(x) + "," + std::to_string(y);
+            const std::string place = std::to_string(at % side) + "," + std::to_string(at / side);
             if (gid & kFlipBits)
                 throw TiledError("the tile at " + place + " is flipped or rotated");
             if (gid == 0)
                 throw TiledError("the cell at " + place + " is empty");
             if (gid > kTileIds)
                 throw TiledError("the tile at " + place + " is gid " + std::to_string(gid) + "; 1 to 128 expected");
+            cells[at] = static_cast<std::uint8_t>(gid - 1);
         }
-        changed[row] = std::move(ids);
     }
-    if (changed.empty())
+    if (changedRows == 0)
         return {};
 
-    if (!map) {
-        if (const auto refusal = writeBlock(image, worldBlock(), changed))
-            throw TiledError(refusal->message);
-        return std::to_string(changed.size()) + (changed.size() == 1 ? " row" : " rows");
-    }
-
-    const std::uint8_t tilemap = image.game(kTilemapIds + *map);
-    std::vector<int> users;
-    for (int other = 0; other < kMapCount; ++other)
-        if (other != *map && image.game(kTilemapIds + other) == tilemap)
-            users.push_back(other);
-    if (!users.empty() && !shared) {
+    if (const std::vector<int> users = grid.mapsSharing(image); users.size() > 1 && !shared) {
         std::string names;
-        for (std::size_t k = 0; k < users.size(); ++k)
-            names += (k ? ", " : "") + std::to_string(users[k]);
-        throw TiledError("tilemap " + hex2(tilemap) + " is also used by map" + (users.size() == 1 ? " " : "s ") + names
-                         + ": give --shared to change it for all of them");
+        for (std::size_t k = 1; k < users.size(); ++k)
+            names += (k > 1 ? ", " : "") + std::to_string(users[k]);
+        throw TiledError("tilemap " + hex2(grid.tilemap()) + " is also used by map" + (users.size() == 2 ? " " : "s ")
+                         + names + ": give --shared to change it for all of them");
     }
-    const RunLengthBlock block = tilemapBlock(tilemap >> 7);
-    if ((tilemap & 0x7F) >= block.pointerCount)
-        throw TiledError("tilemap " + hex2(tilemap) + " has no pointer the game uses");
-    RomImage changedImage = image;
-    if (const auto refusal = writeBlock(changedImage, block, {{tilemap & 0x7F, changed.begin()->second}}))
-        throw TiledError(refusal->message);
-    users.push_back(*map);
-    for (const int user : users) {
-        const TownMap town = decodeTownMap(changedImage, user);
-        if (town.placeholders.size() > kMaxPlaceholders)
-            throw TiledError("map " + std::to_string(user) + " would have " + std::to_string(town.placeholders.size())
-                             + " placeholders (chests, doors, entrances); the game has trigger bytes for 8");
-    }
-    image = std::move(changedImage);
-    return "tilemap " + hex2(tilemap);
+    // The editor's Save: the same writer, and trigger bytes that follow their placeholders.
+    (void)grid.replace(cells);
+    if (const auto refusal = grid.save(image))
+        throw TiledError(*refusal);
+    return map ? "tilemap " + hex2(grid.tilemap())
+               : std::to_string(changedRows) + (changedRows == 1 ? " row" : " rows");
 }
 
 } // namespace talvek::maps

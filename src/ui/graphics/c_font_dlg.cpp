@@ -11,39 +11,13 @@
 #include "core/graphics/tile_canvas.h"
 #include "core/graphics/tile_pixels.h"
 #include "core/graphics/viewer_pictures.h"
+#include "ui/common/done_command.h"
 #include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
 #include "ui/graphics/tile_png_transfer.h"
 #include "ui_c_font_dlg.h"
 
 namespace talvek {
-
-namespace {
-
-// One stroke: the font's bytes before and after it; done already when pushed.
-class FontStroke : public QUndoCommand {
-public:
-    FontStroke(CFontDlg &dialog, std::vector<std::uint8_t> before, std::vector<std::uint8_t> after)
-        : dialog_(dialog), before_(std::move(before)), after_(std::move(after))
-    {
-        setText(QStringLiteral("Draw"));
-    }
-    void undo() override { dialog_.putTiles(before_); }
-    void redo() override
-    {
-        if (std::exchange(done_, false))
-            return;
-        dialog_.putTiles(after_);
-    }
-
-private:
-    CFontDlg &dialog_;
-    std::vector<std::uint8_t> before_;
-    std::vector<std::uint8_t> after_;
-    bool done_ = true;
-};
-
-} // namespace
 
 CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::CFontDlg>()), context_(context), drawing_(context.image),
@@ -176,7 +150,8 @@ void CFontDlg::released()
     std::vector<std::uint8_t> before = std::exchange(strokeBefore_, {});
     std::vector<std::uint8_t> after = tiles(drawing_);
     if (after != before)
-        undoStack_->push(new FontStroke(*this, std::move(before), std::move(after)));
+        undoStack_->push(new DoneCommand(
+            QStringLiteral("Draw"), [this, before] { putTiles(before); }, [this, after] { putTiles(after); }));
 }
 
 bool CFontDlg::save()

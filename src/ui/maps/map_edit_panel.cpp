@@ -14,63 +14,20 @@
 #include "core/maps/map_markers.h"
 #include "core/maps/map_picture.h"
 #include "core/maps/town_map.h"
+#include "ui/common/done_command.h"
 #include "ui/common/ui_services.h"
 #include "ui/maps/map_canvas.h"
 
 namespace talvek {
 namespace {
 
+const QString kPickHint = QStringLiteral("Right click on the map picks its tile.");
+
 QImage toImage(const maps::RgbPicture &picture, int x = 0, int y = 0, int width = -1, int height = -1)
 {
     const QImage whole(picture.rgb.data(), picture.width, picture.height, 3 * picture.width, QImage::Format_RGB888);
     return whole.copy(x, y, width < 0 ? picture.width : width, height < 0 ? picture.height : height);
 }
-
-// One stroke on the undo stack; it is done already when pushed.
-class StrokeCommand : public QUndoCommand {
-public:
-    StrokeCommand(MapEditPanel &panel, std::vector<maps::CellChange> changes)
-        : panel_(panel), changes_(std::move(changes))
-    {
-        setText(QStringLiteral("Paint %1 cells").arg(changes_.size()));
-    }
-    void undo() override { panel_.applyStroke(changes_, true); }
-    void redo() override
-    {
-        if (std::exchange(done_, false))
-            return;
-        panel_.applyStroke(changes_, false);
-    }
-
-private:
-    MapEditPanel &panel_;
-    std::vector<maps::CellChange> changes_;
-    bool done_ = true;
-};
-
-// One object moved; done already when pushed.
-class MoveCommand : public QUndoCommand {
-public:
-    MoveCommand(MapEditPanel &panel, int slot, maps::GridEdit::Move before, maps::GridEdit::Move after)
-        : panel_(panel), slot_(slot), before_(before), after_(after)
-    {
-        setText(slot < 0 ? QStringLiteral("Move the start point") : QStringLiteral("Move NPC slot %1").arg(slot));
-    }
-    void undo() override { panel_.applyMove(slot_, before_); }
-    void redo() override
-    {
-        if (std::exchange(done_, false))
-            return;
-        panel_.applyMove(slot_, after_);
-    }
-
-private:
-    MapEditPanel &panel_;
-    int slot_;
-    maps::GridEdit::Move before_;
-    maps::GridEdit::Move after_;
-    bool done_ = true;
-};
 
 } // namespace
 
@@ -79,7 +36,7 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
       toolCombo_(new QComboBox(this)), undoButton_(new QPushButton(QStringLiteral("Undo"), this)),
       redoButton_(new QPushButton(QStringLiteral("Redo"), this)),
       saveButton_(new QPushButton(QStringLiteral("Save"), this)), undoStack_(new QUndoStack(this)),
-      triggerTable_(new QTableWidget(0, 3, this))
+      triggerTable_(new QTableWidget(0, 3, this)), hint_(new QLabel(kPickHint, this))
 {
     triggerTable_->setObjectName(QStringLiteral("triggerTable"));
     triggerTable_->setHorizontalHeaderLabels(
@@ -102,7 +59,10 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     palette_->setMinimumWidth(4 * 36 + 24);
     toolCombo_->setObjectName(QStringLiteral("toolCombo"));
     toolCombo_->addItems({QStringLiteral("Pencil"), QStringLiteral("Rectangle"), QStringLiteral("Fill"),
+                          QStringLiteral("Copy a rectangle"), QStringLiteral("Paste"),
                           QStringLiteral("Move NPCs and start")});
+    toolCombo_->setToolTip(QStringLiteral("Copy a rectangle: drag over the cells to copy. Paste: click where the "
+                                          "copy's top left corner goes."));
     undoButton_->setObjectName(QStringLiteral("undoButton"));
     redoButton_->setObjectName(QStringLiteral("redoButton"));
     saveButton_->setObjectName(QStringLiteral("mapSaveButton"));
@@ -121,7 +81,9 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     tools->addWidget(toolCombo_, 1);
     layout->addLayout(tools);
     layout->addLayout(buttons);
-    layout->addWidget(new QLabel(QStringLiteral("Right click on the map picks its tile."), this));
+    hint_->setObjectName(QStringLiteral("editHint"));
+    hint_->setWordWrap(true);
+    layout->addWidget(hint_);
     layout->addWidget(palette_, 1);
     layout->addWidget(triggerTable_);
 
@@ -148,6 +110,8 @@ void MapEditPanel::start(int row)
     sharedAccepted_ = false;
     sharedNpcsAccepted_ = false;
     moving_.reset();
+    clip_.reset(); // a world's tiles are not a town's blocks
+    hint_->setText(kPickHint);
     fillPalette();
     fillTriggers();
     canvas_->setEditing(true);
@@ -244,7 +208,12 @@ void MapEditPanel::paintStarted(QPoint tile)
     switch (static_cast<Tool>(toolCombo_->currentIndex())) {
     case Tool::Pencil: stroke_ = grid_->pencil(cell.x(), cell.y(), chosenId()); break;
     case Tool::Fill: stroke_ = grid_->fill(cell.x(), cell.y(), chosenId()); break;
-    case Tool::Rectangle: return; // drawn when the button is let go
+    case Tool::Rectangle:
+    case Tool::Copy: return; // drawn or copied when the button is let go
+    case Tool::Paste:
+        if (clip_)
+            stroke_ = grid_->paste(cell.x(), cell.y(), *clip_);
+        break;
     case Tool::Move:
         strokeStart_.reset();
         if (grid_->isWorld())
@@ -295,14 +264,26 @@ void MapEditPanel::paintFinished(QPoint tile)
             sharedNpcsAccepted_ = true;
         }
         applyMove(slot, after);
-        undoStack_->push(new MoveCommand(*this, slot, before, after));
+        undoStack_->push(new DoneCommand(
+            slot < 0 ? QStringLiteral("Move the start point") : QStringLiteral("Move NPC slot %1").arg(slot),
+            [this, slot, before] { applyMove(slot, before); }, [this, slot, after] { applyMove(slot, after); }));
         return;
     }
     if (!grid_ || !strokeStart_)
         return;
-    if (static_cast<Tool>(toolCombo_->currentIndex()) == Tool::Rectangle) {
-        const QPoint cell = cellOf(tile);
+    const QPoint cell = cellOf(tile);
+    switch (static_cast<Tool>(toolCombo_->currentIndex())) {
+    case Tool::Rectangle:
         stroke_ = grid_->rectangle(strokeStart_->x(), strokeStart_->y(), cell.x(), cell.y(), chosenId());
+        break;
+    case Tool::Copy:
+        clip_ = grid_->copy(strokeStart_->x(), strokeStart_->y(), cell.x(), cell.y());
+        hint_->setText(QStringLiteral("Copied %1 x %2 %3. Choose Paste and click where its top left corner goes.")
+                           .arg(clip_->width)
+                           .arg(clip_->height)
+                           .arg(grid_->isWorld() ? QStringLiteral("tiles") : QStringLiteral("blocks")));
+        break;
+    default: break;
     }
     strokeStart_.reset();
     std::vector<maps::CellChange> stroke = std::exchange(stroke_, {});
@@ -334,7 +315,9 @@ void MapEditPanel::paintFinished(QPoint tile)
             return;
         }
     }
-    undoStack_->push(new StrokeCommand(*this, std::move(stroke)));
+    const QString text = QStringLiteral("Paint %1 cells").arg(stroke.size());
+    undoStack_->push(new DoneCommand(
+        text, [this, stroke] { applyStroke(stroke, true); }, [this, stroke] { applyStroke(stroke, false); }));
 }
 
 void MapEditPanel::pick(QPoint tile)

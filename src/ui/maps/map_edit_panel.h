@@ -10,6 +10,7 @@
 #include "ui/common/editor_context.h"
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -20,12 +21,12 @@ namespace talvek {
 class MapCanvas;
 
 // The Map Viewer's Edit mode: a palette of the world's 128 tiles or of a map's 128 blocks, the tools (pencil,
-// rectangle, fill; the right button picks), undo and redo of whole strokes, and Save, which writes the changed
-// rows or tilemap through the run-length writer and the one whole-image save.
+// rectangle, fill, copy and paste of a rectangle; the right button picks), undo and redo of whole strokes, and Save,
+// which writes the changed rows or tilemap through the run-length writer and the one whole-image save.
 class MapEditPanel : public QWidget {
     Q_OBJECT
 public:
-    enum class Tool { Pencil, Rectangle, Fill, Move };
+    enum class Tool { Pencil, Rectangle, Fill, Copy, Paste, Move };
 
     MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWidget *parent);
 
@@ -80,7 +81,9 @@ private:
     std::optional<QPoint> strokeStart_;
     bool sharedAccepted_ = false; // the question about a shared tilemap was answered Yes
     bool sharedNpcsAccepted_ = false;
-    std::optional<int> moving_; // the NPC slot (or -1, the start point) the Move tool holds
+    std::optional<int> moving_;          // the NPC slot (or -1, the start point) the Move tool holds
+    std::optional<maps::GridClip> clip_; // the rectangle Copy took
+    QLabel *hint_;
 };
 
 } // namespace talvek
