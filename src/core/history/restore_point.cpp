@@ -63,6 +63,19 @@ void put(std::vector<std::uint8_t> &image, std::int64_t offset, const std::vecto
     std::copy_n(side.begin(), count, image.begin() + offset);
 }
 
+// The first offset from `from` on where the images differ, or `common`; equal stretches go at memcmp's speed.
+std::int64_t firstDifference(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                             std::int64_t from, std::int64_t common)
+{
+    constexpr std::int64_t kBlock = 64;
+    while (from + kBlock <= common
+           && std::memcmp(before.data() + from, after.data() + from, static_cast<std::size_t>(kBlock)) == 0)
+        from += kBlock;
+    while (from < common && before[static_cast<std::size_t>(from)] == after[static_cast<std::size_t>(from)])
+        ++from;
+    return from;
+}
+
 } // namespace
 
 std::uint64_t imageHash(std::span<const std::uint8_t> bytes)
@@ -98,8 +111,7 @@ RestorePoint RestorePoint::between(std::span<const std::uint8_t> before, std::sp
     };
     std::int64_t i = 0;
     while (i < longest) {
-        while (i < common && before[static_cast<std::size_t>(i)] == after[static_cast<std::size_t>(i)])
-            ++i;
+        i = firstDifference(before, after, i, common);
         if (i >= longest)
             break;
         const std::int64_t start = i;

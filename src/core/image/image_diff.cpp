@@ -11,6 +11,7 @@
 
 #include "core/image/record_json.h"
 #include "core/maps/map_kinds.h"
+#include "core/maps/map_layout.h"
 #include "core/records/monster_json.h"
 #include "core/records/shop_formation_json.h"
 #include "core/records/spell_json.h"
@@ -256,15 +257,37 @@ std::vector<Candidate> candidatesOf(const GroupRun &runA, const GroupRun &runB, 
     return candidates;
 }
 
-// A grid's rows are run-length strings behind pointers: a changed row re-encodes, and a block packed anew moves
-// rows whose ids did not change. Every differing byte of a grid element is its own; returns how many elements
-// only moved.
-int claimStoredAnew(const GroupRun &runA, const GroupRun &runB, const std::vector<Candidate> &candidates,
-                    ByteLedger &ledger)
+void addField(std::vector<ImageChange> &out, const std::string &kind, int index, std::string path, Json before,
+              Json after)
 {
-    std::map<ElementKey, std::vector<std::int64_t>> own = runA.reads;
-    for (const auto &[element, reads] : runB.reads)
-        own[element].insert(own[element].end(), reads.begin(), reads.end());
+    ImageChange line;
+    line.type = ImageChange::Type::Field;
+    line.kind = kind;
+    line.index = index;
+    line.path = std::move(path);
+    line.before = std::move(before);
+    line.after = std::move(after);
+    out.push_back(std::move(line));
+}
+
+// A grid kind compared as ids, not as its export (65,536 world ids are too many JSON values to build for every
+// save's summary), with the export's paths: "17" for a world cell, "3.9" for a tilemap's, the whole row or
+// tilemap where the lengths differ. A grid's rows are run-length strings behind pointers: a changed row
+// re-encodes, and a block packed anew moves rows whose ids did not change, so every differing byte an element
+// read is its own; elements that only moved make one line.
+void addGridChanges(const std::string &kind, const RomImage &a, const RomImage &b, ByteLedger &ledger,
+                    std::vector<std::int64_t> &read, std::vector<ImageChange> &out)
+{
+    std::map<ElementKey, std::vector<std::int64_t>> own;
+    std::array<std::vector<std::vector<std::uint8_t>>, 2> ids;
+    for (const int side : {0, 1}) {
+        const ReadTrace trace;
+        ids[static_cast<std::size_t>(side)] = maps::readGridIds(side == 0 ? a : b, kind);
+        for (const auto &[element, reads] : trace.reads()) {
+            read.insert(read.end(), reads.begin(), reads.end());
+            own[element].insert(own[element].end(), reads.begin(), reads.end());
+        }
+    }
     int moved = 0;
     for (auto &[element, reads] : own) {
         const auto changed = ledger.differing(std::move(reads));
@@ -273,10 +296,48 @@ int claimStoredAnew(const GroupRun &runA, const GroupRun &runB, const std::vecto
         for (const std::int64_t i : changed)
             ledger.claim(i);
         const int index = element.second;
-        if (std::ranges::none_of(candidates, [index](const Candidate &c) { return c.index == index; }))
+        const auto &before = ids[0].at(static_cast<std::size_t>(index));
+        const auto &after = ids[1].at(static_cast<std::size_t>(index));
+        if (before == after) {
             ++moved;
+            continue;
+        }
+        const bool world = kind == maps::kWorldMapKey;
+        const auto rowLength = static_cast<std::size_t>(world ? maps::kWorldSide : maps::kMapSide);
+        const auto rowCount = [rowLength](const std::vector<std::uint8_t> &grid) {
+            return (grid.size() + rowLength - 1) / rowLength;
+        };
+        const std::size_t rows = rowCount(before);
+        if (world ? before.size() != after.size() : rows != rowCount(after)) {
+            addField(out, kind, index, "", world ? Json(before) : maps::tilemapRows(before),
+                     world ? Json(after) : maps::tilemapRows(after));
+            continue;
+        }
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::size_t first = row * rowLength;
+            const std::size_t endA = std::min(first + rowLength, before.size());
+            const std::size_t endB = std::min(first + rowLength, after.size());
+            const std::string prefix = world ? "" : std::to_string(row) + ".";
+            if (endA - first != endB - first) {
+                addField(out, kind, index, std::to_string(row),
+                         std::vector<std::uint8_t>(before.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   before.begin() + static_cast<std::ptrdiff_t>(endA)),
+                         std::vector<std::uint8_t>(after.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   after.begin() + static_cast<std::ptrdiff_t>(endB)));
+                continue;
+            }
+            for (std::size_t k = first; k < endA; ++k)
+                if (before[k] != after[k])
+                    addField(out, kind, index, prefix + std::to_string(k - first), before[k], after[k]);
+        }
     }
-    return moved;
+    if (moved > 0) {
+        ImageChange line;
+        line.type = ImageChange::Type::Moved;
+        line.kind = kind;
+        line.index = moved;
+        out.push_back(std::move(line));
+    }
 }
 
 bool anyRelated(const std::vector<ValueChange> &shown, const std::string &path)
@@ -296,6 +357,12 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
         const std::string &footprint = kinds[k].identity;
         if (!footprints.mayRead(footprint, layout, differing))
             continue;
+        if (std::ranges::find(kGridKinds, kinds[k].key) != kGridKinds.end()) {
+            std::vector<std::int64_t> read;
+            addGridChanges(kinds[k].key, a, b, ledger, read, out);
+            footprints.add(footprint, layout, read);
+            continue;
+        }
         const GroupRun runA = runGroup(kinds[k], a, aNames);
         const GroupRun runB = runGroup(kinds[k], b, bNames);
         std::vector<std::int64_t> read;
@@ -304,21 +371,8 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
                 read.insert(read.end(), reads.begin(), reads.end());
         footprints.add(footprint, layout, read);
         auto candidates = candidatesOf(runA, runB, ledger);
-        const bool grid = std::ranges::find(kGridKinds, kinds[k].key) != kGridKinds.end();
-        const int moved = grid ? claimStoredAnew(runA, runB, candidates, ledger) : 0;
-        const auto addMoved = [&] {
-            if (moved == 0)
-                return;
-            ImageChange line;
-            line.type = ImageChange::Type::Moved;
-            line.kind = kinds[k].key;
-            line.index = moved;
-            out.push_back(std::move(line));
-        };
-        if (candidates.empty()) {
-            addMoved();
+        if (candidates.empty())
             continue;
-        }
         if (!scratch)
             scratch.emplace(a);
 
@@ -351,9 +405,8 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
         }
 
         // An element with several differing bytes: a byte is shown by a listed value unless putting it in
-        // alone changes none of them. Round r tries every such element's r-th byte at once. (A grid's bytes
-        // are all claimed already.)
-        for (std::size_t round = 0; !grid; ++round) {
+        // alone changes none of them. Round r tries every such element's r-th byte at once.
+        for (std::size_t round = 0;; ++round) {
             std::vector<std::int64_t> offsets;
             for (const auto &c : candidates)
                 if (c.changedOwn.size() > 1 && !c.listed.empty() && round < c.changedOwn.size())
@@ -371,7 +424,6 @@ void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage 
                     ledger.claim(c.changedOwn[round]);
             }
         }
-        addMoved();
     }
 }
 

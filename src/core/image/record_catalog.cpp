@@ -123,13 +123,22 @@ bool KindFootprints::mayRead(const std::string &identity, std::int64_t layout, c
     const auto found = seen_.find({layout, identity});
     if (found == seen_.end())
         return true;
-    return std::ranges::any_of(offsets, [&](std::int64_t i) { return found->second.contains(i); });
+    const std::vector<bool> &read = found->second;
+    return std::ranges::any_of(offsets, [&](std::int64_t i) {
+        return i >= 0 && i < static_cast<std::int64_t>(read.size()) && read[static_cast<std::size_t>(i)];
+    });
 }
 
 void KindFootprints::add(const std::string &identity, std::int64_t layout, const std::vector<std::int64_t> &reads)
 {
     const std::lock_guard lock(mutex_);
-    seen_[{layout, identity}].insert(reads.begin(), reads.end());
+    std::vector<bool> &read = seen_[{layout, identity}];
+    if (const auto last = std::ranges::max_element(reads);
+        last != reads.end() && *last >= static_cast<std::int64_t>(read.size()))
+        read.resize(static_cast<std::size_t>(*last) + 1);
+    for (const std::int64_t i : reads)
+        if (i >= 0)
+            read[static_cast<std::size_t>(i)] = true;
 }
 
 const RecordKind *RecordCatalog::find(std::string_view key) const

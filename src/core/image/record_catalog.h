@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +25,8 @@ public:
 
 private:
     std::mutex mutex_;
-    std::map<std::pair<std::int64_t, std::string>, std::set<std::int64_t>> seen_;
+    // One bit per buffer offset a kind has read (a bit set: every save adds a whole world's reads).
+    std::map<std::pair<std::int64_t, std::string>, std::vector<bool>> seen_;
 };
 
 // Every kind of game data the program reads and writes as records: the kinds written in code, in the

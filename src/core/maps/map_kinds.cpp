@@ -47,14 +47,9 @@ constexpr KindRegion kWorldRegions[] = {
 
 Json readWorld(const RomImage &image, const TextTable &)
 {
-    const RunLengthBlock block = worldBlock();
     Json rows = Json::array();
-    for (int y = 0; y < kWorldSide; ++y) {
-        ReadTrace::mark(kWorldMapKey, y);
-        const StoredString row = readString(image, block, y);
-        noteStringReads(image, row);
-        rows.push_back(row.ids);
-    }
+    for (std::vector<std::uint8_t> &row : readGridIds(image, kWorldMapKey))
+        rows.push_back(std::move(row));
     return rows;
 }
 
@@ -96,6 +91,7 @@ bool tilemapPlace(int id, RunLengthBlock &block, int &index)
 Json readTilemaps(const RomImage &image, const TextTable &)
 {
     Json tilemaps = Json::array();
+    const auto grids = readGridIds(image, kTilemapsKey);
     for (int id = 0; id < kMapCount; ++id) {
         RunLengthBlock block;
         int index = 0;
@@ -103,15 +99,7 @@ Json readTilemaps(const RomImage &image, const TextTable &)
             tilemaps.push_back(nullptr);
             continue;
         }
-        ReadTrace::mark(kTilemapsKey, id);
-        const StoredString tilemap = readString(image, block, index);
-        noteStringReads(image, tilemap);
-        Json rows = Json::array();
-        for (std::size_t first = 0; first < tilemap.ids.size(); first += kMapSide)
-            rows.push_back(std::vector<std::uint8_t>(
-                tilemap.ids.begin() + static_cast<std::ptrdiff_t>(first),
-                tilemap.ids.begin() + static_cast<std::ptrdiff_t>(std::min(first + kMapSide, tilemap.ids.size()))));
-        tilemaps.push_back(std::move(rows));
+        tilemaps.push_back(tilemapRows(grids[static_cast<std::size_t>(id)]));
     }
     return tilemaps;
 }
@@ -153,6 +141,36 @@ void writeTilemaps(RomImage &image, const Json &value, const Json &current, cons
 }
 
 } // namespace
+
+Json tilemapRows(const std::vector<std::uint8_t> &ids)
+{
+    constexpr auto kSide = static_cast<std::size_t>(kMapSide);
+    Json rows = Json::array();
+    for (std::size_t first = 0; first < ids.size(); first += kSide)
+        rows.push_back(
+            std::vector<std::uint8_t>(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                                      ids.begin() + static_cast<std::ptrdiff_t>(std::min(first + kSide, ids.size()))));
+    return rows;
+}
+
+std::vector<std::vector<std::uint8_t>> readGridIds(const RomImage &image, std::string_view key)
+{
+    std::vector<std::vector<std::uint8_t>> grids;
+    const bool world = key == kWorldMapKey;
+    for (int element = 0; element < (world ? kWorldSide : kMapCount); ++element) {
+        RunLengthBlock block = worldBlock();
+        int index = element;
+        if (!world && !tilemapPlace(element, block, index)) {
+            grids.emplace_back();
+            continue;
+        }
+        ReadTrace::mark(key, element);
+        StoredString stored = readString(image, block, index);
+        noteStringReads(image, stored);
+        grids.push_back(std::move(stored.ids));
+    }
+    return grids;
+}
 
 constinit const KindCodec kWorldMapCodec{kWorldMapKey, kWorldRegions, &readWorld, &writeWorld};
 constinit const KindCodec kTilemapsCodec{kTilemapsKey, kTilemapRegions, &readTilemaps, &writeTilemaps};
