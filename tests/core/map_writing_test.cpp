@@ -8,8 +8,10 @@
 #include <zlib.h>
 
 #include "core/image/image_diff.h"
+#include "core/image/record_catalog.h"
 #include "core/image/record_json.h"
 #include "core/maps/grid_edit.h"
+#include "core/maps/map_fields.h"
 #include "core/maps/map_kinds.h"
 #include "core/maps/map_layout.h"
 #include "core/maps/run_length.h"
@@ -17,6 +19,9 @@
 #include "core/maps/tiled_map.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
+#include "core/platform/utf8_path.h"
+#include "core/tables/generic_table.h"
+#include "core/tables/table_set.h"
 #include "test_support.h"
 
 namespace talvek::maps {
@@ -416,6 +421,60 @@ TEST(TiledMap, AnImportedPlaceholderTakesItsOwnTriggerByteAsInTheEditor)
     EXPECT_EQ(after.placeholders.front().trigger, 0);
     for (std::size_t k = 0; k < stored.placeholders.size(); ++k)
         EXPECT_EQ(after.placeholders[k + 1].trigger, stored.placeholders[k].trigger) << k;
+}
+
+TEST(MapFields, MusicNpcsChestsAndExitsAreSetBesideTheMapAndSavedAsTheTableEditorStoresThem)
+{
+    const tables::LoadedTables loaded =
+        tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+    ASSERT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    const tables::TableSet &set = *loaded.set;
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    GridEdit town = GridEdit::tilemapOf(sample, 1);
+    const TownMap map = decodeTownMap(sample, 1);
+    const auto fields = mapFields(sample, set, 1, town);
+    const auto named = [&](const std::string &label) {
+        const auto found = std::ranges::find(fields, label, &MapField::label);
+        return found == fields.end() ? nullptr : &*found;
+    };
+    ASSERT_NE(named("Music"), nullptr);
+    EXPECT_EQ(tables::readValue(sample, *named("Music")->field, 1), map.song());
+    ASSERT_NE(named("NPC slot " + std::to_string(map.npcs.front().slot)), nullptr);
+    const std::int64_t exit = sample.game(kMapProperties + kMapPropertySize * 1 + 6);
+    ASSERT_NE(named("Exit " + std::to_string(exit) + " to world x"), nullptr);
+    const Placeholder chest = *std::ranges::find(map.placeholders, Placeholder::Kind::Chest, &Placeholder::kind);
+    char chestLabel[32];
+    std::snprintf(chestLabel, sizeof chestLabel, "Chest 0x%02X contents", chest.trigger);
+    const MapField *contents = named(chestLabel);
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->record, chest.trigger);
+
+    // Setting the stored value is no change; another value is saved with the map, and nothing else moves.
+    town.setFieldValue(sample, *contents->field, contents->record,
+                       tables::readValue(sample, *contents->field, contents->record));
+    EXPECT_FALSE(town.changed());
+    const std::int64_t item = tables::readValue(sample, *contents->field, contents->record) % 20 + 1;
+    town.setFieldValue(sample, *contents->field, contents->record, item);
+    town.setFieldValue(sample, *named("Music")->field, 1, 3);
+    EXPECT_TRUE(town.changed());
+    RomImage saved = sample;
+    ASSERT_EQ(town.save(saved), std::nullopt);
+    std::vector<std::int64_t> differing;
+    for (std::int64_t i = 0; i < sample.size(); ++i)
+        if (saved.bytes()[static_cast<std::size_t>(i)] != sample.bytes()[static_cast<std::size_t>(i)])
+            differing.push_back(i - sample.romBase());
+    EXPECT_EQ(differing, (std::vector<std::int64_t>{0x0C10 + chest.trigger, 0x2010 + 16 + 15}));
+    EXPECT_EQ(tables::readValue(saved, *named("Music")->field, 1), 3);
+    EXPECT_FALSE(town.changed());
+
+    // The world lists the entrances its tiles lead through.
+    const auto world = mapFields(sample, set, std::nullopt, GridEdit::world(sample));
+    ASSERT_FALSE(world.empty());
+    EXPECT_EQ(world.front().table->key, "entrances");
+    EXPECT_TRUE(world.front().label.starts_with("Entrance "));
+
+    // Definitions without these tables list nothing and break nothing.
+    EXPECT_TRUE(mapFields(sample, tables::TableSet(), 1, town).empty());
 }
 
 } // namespace

@@ -334,6 +334,54 @@ TEST_F(MapViewerTest, CopiesARectangleAndPastesItAsOneStroke)
     EXPECT_EQ(panel->grid().cells(), before.cells());
 }
 
+TEST_F(MapViewerTest, SetsChestContentsMusicAndEntrancesBesideTheMap)
+{
+    const std::string rom = dir.write("rom.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    window->show();
+    window->mapViewerAction()->trigger();
+    CMapViewer *viewer = window->mapViewer();
+    viewer->editCheck()->setChecked(true);
+    MapEditPanel *panel = viewer->editPanel();
+    QTableWidget *fields = panel->fieldTable();
+    const auto rowOf = [&](const QString &label) {
+        for (int row = 0; row < fields->rowCount(); ++row)
+            if (fields->item(row, 0)->text() == label)
+                return row;
+        return -1;
+    };
+
+    // The world: entrance 0 leads to another map.
+    const int entrance = rowOf(QStringLiteral("Entrance 0 map"));
+    ASSERT_GE(entrance, 0);
+    fields->item(entrance, 1)->setText(QStringLiteral("7"));
+    EXPECT_TRUE(panel->hasUnsavedStrokes());
+    panel->saveButton()->click();
+    EXPECT_EQ(test::readFile(rom)[0x3490], 7);
+
+    // Map 1: a chest's contents and the music; a value out of range is refused and changes nothing.
+    viewer->mapList()->setCurrentRow(2);
+    const maps::TownMap town = maps::decodeTownMap(window->image(), 1);
+    const maps::Placeholder chest =
+        *std::ranges::find(town.placeholders, maps::Placeholder::Kind::Chest, &maps::Placeholder::kind);
+    const int contents =
+        rowOf(QStringLiteral("Chest 0x%1 contents")
+                  .arg(QString::number(chest.trigger, 16).rightJustified(2, QLatin1Char('0')).toUpper()));
+    ASSERT_GE(contents, 0);
+    fields->item(contents, 1)->setText(QStringLiteral("5"));
+    fields->item(rowOf(QStringLiteral("Music")), 1)->setText(QStringLiteral("999"));
+    EXPECT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(panel->undoStack()->count(), 1);
+    const std::vector<std::uint8_t> before = test::readFile(rom);
+    panel->saveButton()->click();
+    const std::vector<std::uint8_t> after = test::readFile(rom);
+    EXPECT_EQ(after[0x0C10 + chest.trigger], 5);
+    int differing = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        differing += after[i] != before[i];
+    EXPECT_EQ(differing, before[0x0C10 + chest.trigger] == 5 ? 0 : 1);
+}
+
 TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)
 {
     for (const auto &bytes : {test::sampleBytes(), test::randomisedSample(SampleKind::Standard, 3)}) {

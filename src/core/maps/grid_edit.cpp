@@ -9,6 +9,7 @@
 #include "core/maps/run_length_block.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
+#include "core/tables/generic_table.h"
 
 namespace talvek::maps {
 
@@ -224,6 +225,22 @@ void GridEdit::setTrigger(int map, int x, int y, std::uint8_t value)
     triggers_[{map, x, y}] = value;
 }
 
+std::int64_t GridEdit::fieldValue(const RomImage &image, const tables::FieldDefinition &field, int record) const
+{
+    const auto set = fields_.find({&field, record});
+    return set != fields_.end() ? set->second : tables::readValue(image, field, record);
+}
+
+void GridEdit::setFieldValue(const RomImage &image, const tables::FieldDefinition &field, int record,
+                             std::int64_t value)
+{
+    value = std::clamp(value, field.lowest(), field.highest());
+    if (value == tables::readValue(image, field, record))
+        fields_.erase({&field, record});
+    else
+        fields_[{&field, record}] = value;
+}
+
 std::optional<std::string> GridEdit::save(RomImage &image)
 {
     // Trigger bytes follow their placeholders in reading order; only those that move or were set change.
@@ -275,7 +292,10 @@ std::optional<std::string> GridEdit::save(RomImage &image)
         return refusal->message;
     for (const auto &[offset, value] : triggerBytes)
         image.setGame(offset, static_cast<std::uint8_t>(value));
+    for (const auto &[place, value] : fields_)
+        tables::storeValue(image, *place.first, place.second, 0, value);
     stored_ = cells_;
+    fields_.clear();
     triggers_.clear();
     npcMoves_.clear();
     startMove_.reset();

@@ -10,6 +10,7 @@
 
 #include "core/maps/town_map.h"
 #include "core/rom/rom_image.h"
+#include "core/tables/table_definition.h"
 
 namespace talvek::maps {
 
@@ -52,10 +53,11 @@ public:
     [[nodiscard]] std::uint8_t at(int x, int y) const { return cells_[static_cast<std::size_t>(side_ * y + x)]; }
     [[nodiscard]] const std::vector<std::uint8_t> &cells() const { return cells_; }
     [[nodiscard]] const std::vector<std::uint8_t> &stored() const { return stored_; }
-    // Whether any cell differs from what is stored, or a trigger byte was set or an object moved.
+    // Whether any cell differs from what is stored, or a trigger byte or a field was set, or an object moved.
     [[nodiscard]] bool changed() const
     {
-        return cells_ != stored_ || !triggers_.empty() || !npcMoves_.empty() || startMove_.has_value();
+        return cells_ != stored_ || !triggers_.empty() || !npcMoves_.empty() || startMove_.has_value()
+               || !fields_.empty();
     }
 
     // The strokes; each changes only cells on the grid and returns the cells it changed.
@@ -105,6 +107,12 @@ public:
     // The maps that show the painted map's NPC set (the map first).
     [[nodiscard]] std::vector<int> mapsSharingNpcs(const RomImage &image) const;
 
+    // Values of defined tables shown beside the map (its music, NPC ids, chest contents, exits, entrances) as set
+    // here; Save stores them as the Table Editor does. Setting the stored value again forgets the edit.
+    [[nodiscard]] std::int64_t fieldValue(const RomImage &image, const tables::FieldDefinition &field,
+                                          int record) const;
+    void setFieldValue(const RomImage &image, const tables::FieldDefinition &field, int record, std::int64_t value);
+
     // Writes the rows or the tilemap that changed into image; the refusal (bytes over, a cell left empty)
     // leaves image untouched. Afterwards what is stored is what is painted.
     [[nodiscard]] std::optional<std::string> save(RomImage &image);
@@ -118,6 +126,7 @@ private:
     std::map<std::tuple<int, int, int>, std::uint8_t> triggers_; // set by the user: map, x, y
     std::map<int, std::pair<int, int>> npcMoves_;                // slot -> x, y
     std::optional<std::pair<int, int>> startMove_;
+    std::map<std::pair<const tables::FieldDefinition *, int>, std::int64_t> fields_; // field, record -> value
 };
 
 } // namespace talvek::maps

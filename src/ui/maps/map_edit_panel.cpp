@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "core/maps/map_markers.h"
 #include "core/maps/map_picture.h"
 #include "core/maps/town_map.h"
+#include "core/tables/generic_table.h"
 #include "ui/common/done_command.h"
 #include "ui/common/ui_services.h"
 #include "ui/maps/map_canvas.h"
@@ -36,8 +38,18 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
       toolCombo_(new QComboBox(this)), undoButton_(new QPushButton(QStringLiteral("Undo"), this)),
       redoButton_(new QPushButton(QStringLiteral("Redo"), this)),
       saveButton_(new QPushButton(QStringLiteral("Save"), this)), undoStack_(new QUndoStack(this)),
-      triggerTable_(new QTableWidget(0, 3, this)), hint_(new QLabel(kPickHint, this))
+      triggerTable_(new QTableWidget(0, 3, this)), fieldTable_(new QTableWidget(0, 2, this)),
+      hint_(new QLabel(kPickHint, this)), tabs_(new QTabWidget(this))
 {
+    fieldTable_->setObjectName(QStringLiteral("fieldTable"));
+    fieldTable_->setHorizontalHeaderLabels({QStringLiteral("Value of"), QStringLiteral("Value")});
+    fieldTable_->verticalHeader()->setVisible(false);
+    fieldTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fieldTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    fieldTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    fieldTable_->setToolTip(QStringLiteral("The map's music, NPCs, chest contents and exit, or the world's entrances: "
+                                           "the same values as in the Table Editor, saved with the map. Type a "
+                                           "name of the list or a number."));
     triggerTable_->setObjectName(QStringLiteral("triggerTable"));
     triggerTable_->setHorizontalHeaderLabels(
         {QStringLiteral("Placeholder"), QStringLiteral("At"), QStringLiteral("Trigger byte")});
@@ -46,7 +58,6 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     triggerTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     triggerTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     triggerTable_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    triggerTable_->setMaximumHeight(230);
     triggerTable_->setToolTip(QStringLiteral("Trigger bytes 7 to 14 of the map's properties, one per placeholder in "
                                              "reading order: a chest's id, a door's value, an entrance's target map."));
     setObjectName(QStringLiteral("mapEditPanel"));
@@ -85,7 +96,13 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     hint_->setWordWrap(true);
     layout->addWidget(hint_);
     layout->addWidget(palette_, 1);
-    layout->addWidget(triggerTable_);
+    // Trigger bytes and values share the room under the palette.
+    tabs_->setObjectName(QStringLiteral("mapDataTabs"));
+    tabs_->addTab(triggerTable_, QStringLiteral("Trigger bytes"));
+    tabs_->addTab(fieldTable_, QStringLiteral("Values"));
+    tabs_->setMaximumHeight(250);
+    tabs_->setUsesScrollButtons(false);
+    layout->addWidget(tabs_);
 
     connect(undoButton_, &QPushButton::clicked, undoStack_, &QUndoStack::undo);
     connect(redoButton_, &QPushButton::clicked, undoStack_, &QUndoStack::redo);
@@ -97,6 +114,7 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     connect(canvas_, &MapCanvas::paintFinished, this, &MapEditPanel::paintFinished);
     connect(canvas_, &MapCanvas::pickRequested, this, &MapEditPanel::pick);
     connect(triggerTable_, &QTableWidget::cellChanged, this, &MapEditPanel::triggerEdited);
+    connect(fieldTable_, &QTableWidget::cellChanged, this, &MapEditPanel::fieldEdited);
     undoButton_->setEnabled(false);
     redoButton_->setEnabled(false);
 }
@@ -114,6 +132,8 @@ void MapEditPanel::start(int row)
     hint_->setText(kPickHint);
     fillPalette();
     fillTriggers();
+    fillFields();
+    tabs_->setCurrentWidget(grid_->isWorld() ? static_cast<QWidget *>(fieldTable_) : triggerTable_);
     canvas_->setEditing(true);
 }
 
@@ -246,23 +266,8 @@ void MapEditPanel::paintFinished(QPoint tile)
         const int slot = *std::exchange(moving_, std::nullopt);
         const maps::GridEdit::Move before = slot < 0 ? grid_->startMove() : grid_->npcMove(slot);
         const maps::GridEdit::Move after = std::pair{tile.x(), tile.y()};
-        if (slot >= 0 && !sharedNpcsAccepted_) {
-            const std::vector<int> users = grid_->mapsSharingNpcs(context_.image);
-            if (users.size() > 1) {
-                QStringList names;
-                for (const int user : users)
-                    names << QString::number(user);
-                if (!context_.services.askYesNo(
-                        this, QStringLiteral("NPC set 0x%1 is used by %2 maps (%3). Change it for all of them?")
-                                  .arg(context_.image.game(maps::kMapProperties + maps::kMapPropertySize * grid_->map())
-                                           & 0x7F,
-                                       2, 16, QLatin1Char('0'))
-                                  .arg(users.size())
-                                  .arg(names.join(QStringLiteral(", ")))))
-                    return;
-            }
-            sharedNpcsAccepted_ = true;
-        }
+        if (slot >= 0 && !mayChangeNpcSet())
+            return;
         applyMove(slot, after);
         undoStack_->push(new DoneCommand(
             slot < 0 ? QStringLiteral("Move the start point") : QStringLiteral("Move NPC slot %1").arg(slot),
@@ -354,7 +359,6 @@ void MapEditPanel::redraw()
         return;
     const RomImage &image = context_.image;
     if (grid_->isWorld()) {
-        triggerTable_->hide();
         // Only the squares that differ from what the canvas was given are drawn again.
         const int side = grid_->side();
         for (int y = 0; y < side; ++y)
@@ -371,13 +375,14 @@ void MapEditPanel::redraw()
     canvas_->showTown(toImage(maps::renderTownMap(image, town, context_.palette)));
     canvas_->setMarkers(maps::townMarkers(image, town, context_.table));
     fillTriggers();
+    fillFields(); // the chests' rows follow the painted placeholders
 }
 
 void MapEditPanel::fillTriggers()
 {
     const QSignalBlocker blocker(triggerTable_);
     triggerTable_->setRowCount(0);
-    triggerTable_->setVisible(grid_ && !grid_->isWorld());
+    tabs_->setTabVisible(tabs_->indexOf(triggerTable_), grid_ && !grid_->isWorld());
     if (!grid_ || grid_->isWorld())
         return;
     static const char *const kKinds[] = {"chest",    "door",     "locked door", "entrance",
@@ -421,6 +426,96 @@ void MapEditPanel::triggerEdited(int row, int column)
     redraw();
 }
 
+void MapEditPanel::fillFields()
+{
+    const QSignalBlocker blocker(fieldTable_);
+    fields_.clear();
+    if (grid_)
+        fields_ = maps::mapFields(context_.image, context_.session.definitions(),
+                                  grid_->isWorld() ? std::nullopt : std::optional<int>(grid_->map()), *grid_);
+    fieldTable_->setRowCount(static_cast<int>(fields_.size()));
+    tabs_->setTabVisible(tabs_->indexOf(fieldTable_), !fields_.empty());
+    tabs_->setVisible(!fields_.empty() || (grid_ && !grid_->isWorld()));
+    for (int row = 0; row < static_cast<int>(fields_.size()); ++row) {
+        const maps::MapField &field = fields_[static_cast<std::size_t>(row)];
+        auto *label = new QTableWidgetItem(QString::fromStdString(field.label));
+        label->setFlags(label->flags() & ~Qt::ItemIsEditable);
+        const QString help =
+            QString::fromStdString(field.table->title + ", " + field.field->label)
+            + (field.sharedBy.empty() ? QString() : QStringLiteral(" (shared by %1 maps)").arg(field.sharedBy.size()));
+        label->setToolTip(help);
+        fieldTable_->setItem(row, 0, label);
+        const std::int64_t value = grid_->fieldValue(context_.image, *field.field, field.record);
+        auto *cell = new QTableWidgetItem(QString::fromStdString(tables::cellText(
+            *field.field, value, tables::isChoice(*field.field) ? choicesOf(field) : tables::Labels{})));
+        cell->setToolTip(cell->text() + QStringLiteral("\n") + help);
+        fieldTable_->setItem(row, 1, cell);
+    }
+}
+
+tables::Labels MapEditPanel::choicesOf(const maps::MapField &field) const
+{
+    const std::string &list = !field.field->list.empty() ? field.field->list : field.field->ref;
+    return tables::labelsOf(context_.session.definitions(), *field.table, list, context_.image, context_.table);
+}
+
+void MapEditPanel::fieldEdited(int row, int column)
+{
+    if (!grid_ || column != 1 || row < 0 || row >= static_cast<int>(fields_.size()))
+        return;
+    const maps::MapField field = fields_[static_cast<std::size_t>(row)];
+    const auto typed =
+        tables::readTypedCell(*field.field, tables::isChoice(*field.field) ? choicesOf(field) : tables::Labels{},
+                              fieldTable_->item(row, column)->text().toStdString());
+    if (!typed.value) {
+        context_.services.showMessage(
+            this, QStringLiteral("%1: %2. It keeps its value.")
+                      .arg(QString::fromStdString(field.label), QString::fromStdString(typed.refusal)));
+        fillFields();
+        return;
+    }
+    if (!field.sharedBy.empty() && !mayChangeNpcSet()) {
+        fillFields();
+        return;
+    }
+    const std::int64_t before = grid_->fieldValue(context_.image, *field.field, field.record);
+    setField(field, *typed.value);
+    const std::int64_t after = grid_->fieldValue(context_.image, *field.field, field.record);
+    if (after != before)
+        undoStack_->push(new DoneCommand(
+            QStringLiteral("Set %1").arg(QString::fromStdString(field.label)),
+            [this, field, before] { setField(field, before); }, [this, field, after] { setField(field, after); }));
+}
+
+bool MapEditPanel::mayChangeNpcSet()
+{
+    if (sharedNpcsAccepted_)
+        return true;
+    const std::vector<int> users = grid_->mapsSharingNpcs(context_.image);
+    if (users.size() > 1) {
+        QStringList names;
+        for (const int user : users)
+            names << QString::number(user);
+        if (!context_.services.askYesNo(
+                this, QStringLiteral("NPC set 0x%1 is used by %2 maps (%3). Change it for all of them?")
+                          .arg(context_.image.game(maps::kMapProperties + maps::kMapPropertySize * grid_->map()) & 0x7F,
+                               2, 16, QLatin1Char('0'))
+                          .arg(users.size())
+                          .arg(names.join(QStringLiteral(", ")))))
+            return false;
+    }
+    sharedNpcsAccepted_ = true;
+    return true;
+}
+
+void MapEditPanel::setField(const maps::MapField &field, std::int64_t value)
+{
+    if (!grid_)
+        return;
+    grid_->setFieldValue(context_.image, *field.field, field.record, value);
+    fillFields();
+}
+
 bool MapEditPanel::save()
 {
     if (!grid_)
@@ -434,6 +529,7 @@ bool MapEditPanel::save()
     context_.image.bytes() = changed.bytes();
     const bool written = saveWholeImage(context_, this, &beforeStore);
     undoStack_->setClean();
+    fillFields();
     emit saved();
     return written;
 }

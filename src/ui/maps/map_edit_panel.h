@@ -7,12 +7,15 @@
 #include <QWidget>
 
 #include "core/maps/grid_edit.h"
+#include "core/maps/map_fields.h"
+#include "core/tables/generic_table.h"
 #include "ui/common/editor_context.h"
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QUndoStack;
 
@@ -41,6 +44,7 @@ public:
     [[nodiscard]] QPushButton *saveButton() const { return saveButton_; }
     [[nodiscard]] QUndoStack *undoStack() const { return undoStack_; }
     [[nodiscard]] QTableWidget *triggerTable() const { return triggerTable_; }
+    [[nodiscard]] QTableWidget *fieldTable() const { return fieldTable_; }
     [[nodiscard]] const maps::GridEdit &grid() const { return *grid_; }
     // Applies or takes back a stroke's cells and draws them (the undo stack's commands call it).
     void applyStroke(const std::vector<maps::CellChange> &changes, bool undo);
@@ -61,6 +65,12 @@ private:
     void fillPalette();
     void fillTriggers();
     void triggerEdited(int row, int column);
+    void fillFields();
+    void fieldEdited(int row, int column);
+    void setField(const maps::MapField &field, std::int64_t value);
+    // Asks once per map before the first change to an NPC set other maps show too. False: the user said No.
+    [[nodiscard]] bool mayChangeNpcSet();
+    [[nodiscard]] tables::Labels choicesOf(const maps::MapField &field) const;
     bool save();
     // The cell of a canvas tile: a town's cells are its 32 x 32 blocks, two tiles each way.
     [[nodiscard]] QPoint cellOf(QPoint tile) const;
@@ -77,6 +87,8 @@ private:
     QPushButton *saveButton_;
     QUndoStack *undoStack_;
     QTableWidget *triggerTable_;
+    QTableWidget *fieldTable_;
+    std::vector<maps::MapField> fields_;   // the rows of fieldTable_
     std::vector<maps::CellChange> stroke_; // the stroke under way
     std::optional<QPoint> strokeStart_;
     bool sharedAccepted_ = false; // the question about a shared tilemap was answered Yes
@@ -84,6 +96,7 @@ private:
     std::optional<int> moving_;          // the NPC slot (or -1, the start point) the Move tool holds
     std::optional<maps::GridClip> clip_; // the rectangle Copy took
     QLabel *hint_;
+    QTabWidget *tabs_;
 };
 
 } // namespace talvek
