@@ -70,6 +70,7 @@ public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::Yes; }
     Answer askSaveDiscardCancel(QWidget *, const QString &) override { return Answer::No; }
+    int askChoice(QWidget *, const QString &, const QStringList &) override { return 0; }
     int runDialog(QDialog &) override { return QDialog::Rejected; }
     std::optional<int> pickNesColor(QWidget *, const NesPalette &, int) override { return std::nullopt; }
     std::optional<int> pickBattlePalette(QWidget *, const RomImage &, const NesPalette &, int) override

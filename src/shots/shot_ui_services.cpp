@@ -73,6 +73,15 @@ UiServices::Answer ShotUiServices::askYesNoCancel(QWidget *parent, const QString
     return Answer::Cancel;
 }
 
+int ShotUiServices::askChoice(QWidget *parent, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::NoButton, parent);
+    for (const QString &button : buttons)
+        box.addButton(button, QMessageBox::ActionRole);
+    save(box, takeName(QStringLiteral("question_")));
+    return static_cast<int>(buttons.size()) - 1;
+}
+
 UiServices::Answer ShotUiServices::askSaveDiscardCancel(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, applicationTitle(), text,

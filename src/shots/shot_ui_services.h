@@ -30,6 +30,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &text, const QString &caption = {}) override;
     Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &caption = {}) override;
     Answer askSaveDiscardCancel(QWidget *parent, const QString &text) override;
+    int askChoice(QWidget *parent, const QString &text, const QStringList &buttons) override;
     std::optional<int> pickNesColor(QWidget *parent, const NesPalette &palette, int startColor) override;
     std::optional<int> pickBattlePalette(QWidget *parent, const RomImage &image, const NesPalette &palette,
                                          int originalPalette) override;

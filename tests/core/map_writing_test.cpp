@@ -477,5 +477,36 @@ TEST(MapFields, MusicNpcsChestsAndExitsAreSetBesideTheMapAndSavedAsTheTableEdito
     EXPECT_TRUE(mapFields(sample, tables::TableSet(), 1, town).empty());
 }
 
+TEST(GridEdit, ACopyOfASharedTilemapMovesOneMapToAFreePointer)
+{
+    const RomImage sample(test::sampleBytes(), "s.nes");
+    GridEdit shared = GridEdit::tilemapOf(sample, 10);
+    const auto target = shared.copyTarget(sample);
+    ASSERT_TRUE(target);
+    for (int map = 0; map < kMapCount; ++map)
+        ASSERT_NE(sample.game(kTilemapIds + map), *target) << "map " << map << " uses the copy's id";
+    shared.makeCopy(*target);
+    (void)shared.pencil(2, 2, static_cast<std::uint8_t>((shared.at(2, 2) + 1) % 0x40));
+    RomImage image = sample;
+    ASSERT_EQ(shared.save(image), std::nullopt);
+    const TownMap copy = decodeTownMap(image, 10);
+    const TownMap before = decodeTownMap(sample, 10);
+    EXPECT_EQ(copy.tilemapId, *target);
+    EXPECT_EQ(std::vector<std::uint8_t>(copy.blocks.begin(), copy.blocks.end()), shared.cells());
+    EXPECT_EQ(decodeTownMap(image, 11).blocks, decodeTownMap(sample, 11).blocks);
+    ASSERT_EQ(copy.placeholders.size(), before.placeholders.size());
+    for (std::size_t k = 0; k < copy.placeholders.size(); ++k)
+        EXPECT_EQ(copy.placeholders[k].trigger, before.placeholders[k].trigger);
+
+    // Every pointer in use: no copy is offered.
+    RomImage full = sample;
+    int map = 12;
+    for (const int bank : {0, 1})
+        for (int index = 0; index < tilemapBlock(bank).pointerCount; ++index)
+            if (const int id = bank << 7 | index; id != 0x06)
+                full.setGame(kTilemapIds + map++, static_cast<std::uint8_t>(id));
+    EXPECT_EQ(GridEdit::tilemapOf(full, 10).copyTarget(full), std::nullopt);
+}
+
 } // namespace
 } // namespace talvek::maps

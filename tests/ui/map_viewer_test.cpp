@@ -243,12 +243,15 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
     const std::uint8_t block = panel->grid().at(3, 3);
     const int other = (block + 1) % 0x40;
     panel->palette()->setCurrentRow(other);
-    services.yesNoAnswers = {false};
+    services.choiceAnswers = {2};
     stroke(*viewer->canvas(), {6, 6}, {6, 6});
     ASSERT_EQ(services.questions.size(), 1u);
     EXPECT_EQ(services.questions.back().text, "Tilemap 0x06 is used by 2 maps (10, 11). Change it for all of them?");
+    EXPECT_EQ(services.choiceButtons.back(),
+              (QStringList{QStringLiteral("Change all of them"), QStringLiteral("Make a copy for this map"),
+                           QStringLiteral("Cancel")}));
     EXPECT_EQ(panel->grid().at(3, 3), block);
-    services.yesNoAnswers = {true};
+    services.choiceAnswers = {0};
     stroke(*viewer->canvas(), {6, 6}, {6, 6});
     EXPECT_EQ(panel->grid().at(3, 3), other);
 
@@ -380,6 +383,33 @@ TEST_F(MapViewerTest, SetsChestContentsMusicAndEntrancesBesideTheMap)
     for (std::size_t i = 0; i < after.size(); ++i)
         differing += after[i] != before[i];
     EXPECT_EQ(differing, before[0x0C10 + chest.trigger] == 5 ? 0 : 1);
+}
+
+TEST_F(MapViewerTest, MakesACopyOfASharedTilemapForOneMap)
+{
+    const std::string rom = dir.write("rom.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    window->show();
+    window->mapViewerAction()->trigger();
+    CMapViewer *viewer = window->mapViewer();
+    viewer->editCheck()->setChecked(true);
+    MapEditPanel *panel = viewer->editPanel();
+    viewer->mapList()->setCurrentRow(11);
+    const maps::TownMap other = maps::decodeTownMap(window->image(), 11);
+    const std::uint8_t block = panel->grid().at(3, 3);
+    panel->palette()->setCurrentRow((block + 1) % 0x40);
+    services.choiceAnswers = {1};
+    stroke(*viewer->canvas(), {6, 6}, {6, 6});
+    panel->saveButton()->click();
+
+    const RomImage saved(test::readFile(rom), "rom.nes");
+    const maps::TownMap copy = maps::decodeTownMap(saved, 10);
+    EXPECT_NE(copy.tilemapId, 0x06);
+    EXPECT_EQ(copy.blocks[3 * 16 + 3], (block + 1) % 0x40);
+    const maps::TownMap kept = maps::decodeTownMap(saved, 11);
+    EXPECT_EQ(kept.tilemapId, 0x06);
+    EXPECT_EQ(kept.blocks, other.blocks) << "the other map keeps the tilemap as it was";
+    EXPECT_EQ(maps::mapsSharingTilemap(saved, 10), std::vector<int>{10});
 }
 
 TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)

@@ -60,6 +60,19 @@ public:
         return answer;
     }
 
+    // Records the question like askYesNo; answers with choiceAnswers, else the last button (Cancel).
+    int askChoice(QWidget *, const QString &text, const QStringList &buttons) override
+    {
+        events.push_back("choice");
+        questions.push_back({text.toStdString(), applicationTitle().toStdString()});
+        choiceButtons.push_back(buttons);
+        if (choiceAnswers.empty())
+            return static_cast<int>(buttons.size()) - 1;
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
+    }
+
     int runDialog(QDialog &dialog) override
     {
         events.push_back("dialog " + dialog.objectName().toStdString());
@@ -113,6 +126,8 @@ public:
     std::vector<Message> messages;
     std::vector<Message> questions;
     std::deque<bool> yesNoAnswers;
+    std::deque<int> choiceAnswers;
+    std::vector<QStringList> choiceButtons;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> openAnswers;
     std::function<int(QDialog &)> onDialog;

@@ -163,6 +163,29 @@ std::vector<int> GridEdit::mapsSharing(const RomImage &image) const
     return maps;
 }
 
+std::optional<std::uint8_t> GridEdit::copyTarget(const RomImage &image) const
+{
+    if (isWorld() || std::ranges::find(cells_, kMissing) != cells_.end())
+        return std::nullopt;
+    std::vector<bool> used(kMapCount, false);
+    for (int map = 0; map < kMapCount; ++map)
+        used[image.game(kTilemapIds + map)] = true;
+    const int ownBank = tilemap_ >> 7;
+    for (const int bank : {ownBank, 1 - ownBank}) {
+        const RunLengthBlock block = tilemapBlock(bank);
+        for (int index = 0; index < block.pointerCount; ++index) {
+            const auto id = static_cast<std::uint8_t>(bank << 7 | index);
+            if (used[id])
+                continue;
+            RomImage trial = image; // the packer says whether the bank has room
+            if (!writeBlock(trial, block, {{index, cells_}}))
+                return id;
+            break; // another free pointer of this bank would need the same room
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> GridEdit::placeholderProblem(const RomImage &image) const
 {
     for (const int map : mapsSharing(image)) {
@@ -281,6 +304,12 @@ std::optional<std::string> GridEdit::save(RomImage &image)
                        : std::string("The tilemap has blocks the stored data did not give: paint them first.");
         rows[isWorld() ? row : tilemap_ & 0x7F] = std::vector<std::uint8_t>(first, first + rowLength);
     }
+    if (copy_) {
+        if (std::ranges::find(cells_, kMissing) != cells_.end())
+            return std::string("The tilemap has blocks the stored data did not give: paint them first.");
+        rows[tilemap_ & 0x7F] = cells_;
+        triggerBytes.emplace_back(kTilemapIds + map_, tilemap_);
+    }
     if (!isWorld()) {
         if (const auto problem = placeholderProblem(image))
             return problem;
@@ -296,6 +325,7 @@ std::optional<std::string> GridEdit::save(RomImage &image)
         tables::storeValue(image, *place.first, place.second, 0, value);
     stored_ = cells_;
     fields_.clear();
+    copy_ = false;
     triggers_.clear();
     npcMoves_.clear();
     startMove_.reset();

@@ -57,7 +57,7 @@ public:
     [[nodiscard]] bool changed() const
     {
         return cells_ != stored_ || !triggers_.empty() || !npcMoves_.empty() || startMove_.has_value()
-               || !fields_.empty();
+               || !fields_.empty() || copy_;
     }
 
     // The strokes; each changes only cells on the grid and returns the cells it changed.
@@ -77,6 +77,17 @@ public:
 
     // The maps drawn from this tilemap (map itself first); none for the world.
     [[nodiscard]] std::vector<int> mapsSharing(const RomImage &image) const;
+    // A tilemap of its own for a map that shares one: an id no map uses whose pointer the game reads, in a bank
+    // with room for the painted tilemap (the map's own bank first). makeCopy paints that copy: Save writes the
+    // tilemap there and points this map at it; the other maps keep theirs.
+    [[nodiscard]] std::optional<std::uint8_t> copyTarget(const RomImage &image) const;
+    void makeCopy(std::uint8_t id)
+    {
+        tilemap_ = id;
+        copy_ = true;
+    }
+    [[nodiscard]] bool isCopy() const { return copy_; }
+
     // Why the painted tilemap cannot be stored: a map drawn from it with more than 8 placeholders.
     [[nodiscard]] std::optional<std::string> placeholderProblem(const RomImage &image) const;
 
@@ -127,6 +138,7 @@ private:
     std::map<int, std::pair<int, int>> npcMoves_;                // slot -> x, y
     std::optional<std::pair<int, int>> startMove_;
     std::map<std::pair<const tables::FieldDefinition *, int>, std::int64_t> fields_; // field, record -> value
+    bool copy_ = false; // tilemap_ is a free id the map moves to on Save
 };
 
 } // namespace talvek::maps

@@ -14,7 +14,7 @@ namespace talvek::maps {
 // the map's music, an NPC's id, a chest's contents, where its exit leads on the world; on the world, where
 // each entrance leads.
 struct MapField {
-    std::string label;                             // "Music", "NPC slot 3", "Chest 0x21 contents"
+    std::string label;                              // "Music", "NPC slot 3", "Chest 0x21 contents"
     const tables::TableDefinition *table = nullptr; // of the definitions the fields were listed from
     const tables::FieldDefinition *field = nullptr;
     int record = 0;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTreeView>
 
 #include "ui/graphics/c_battle_palettes.h"
@@ -105,6 +106,23 @@ UiServices::Answer QtUiServices::askSaveDiscardCancel(QWidget *parent, const QSt
     case QMessageBox::Discard: return Answer::No;
     default: return Answer::Cancel;
     }
+}
+
+int QtUiServices::askChoice(QWidget *parent, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::NoButton, parent);
+    std::vector<QAbstractButton *> added;
+    for (int k = 0; k < buttons.size(); ++k)
+        added.push_back(box.addButton(buttons[k], k + 1 == buttons.size() ? QMessageBox::RejectRole
+                                                  : k == 0                ? QMessageBox::AcceptRole
+                                                                          : QMessageBox::ActionRole));
+    if (!added.empty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.front()));
+        box.setEscapeButton(added.back());
+    }
+    box.exec();
+    const auto chosen = std::ranges::find(added, box.clickedButton());
+    return chosen == added.end() ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(chosen - added.begin());
 }
 
 int QtUiServices::runDialog(QDialog &dialog)

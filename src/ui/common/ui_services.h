@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -33,6 +34,9 @@ public:
     virtual Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &caption = {}) = 0;
     // "Save changes to Leather Helm?" with Save (Yes, the default: Enter), Discard (No) and Cancel (Escape).
     virtual Answer askSaveDiscardCancel(QWidget *parent, const QString &text) = 0;
+    // A question with buttons named by the caller: the first is the default, the last answers Escape (Cancel).
+    // Returns the index of the button chosen.
+    virtual int askChoice(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
     // Runs a modal dialog built by the caller and returns its result code.
     virtual int runDialog(QDialog &dialog) = 0;
     // "NES Colors", starting at a colour byte: the chosen colour on OK, nothing otherwise.

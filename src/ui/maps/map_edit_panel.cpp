@@ -304,11 +304,26 @@ void MapEditPanel::paintFinished(QPoint tile)
             QStringList names;
             for (const int user : users)
                 names << QString::number(user);
-            if (!context_.services.askYesNo(
-                    this, QStringLiteral("Tilemap 0x%1 is used by %2 maps (%3). Change it for all of them?")
-                              .arg(grid_->tilemap(), 2, 16, QLatin1Char('0'))
-                              .arg(users.size())
-                              .arg(names.join(QStringLiteral(", "))))) {
+            const QString question = QStringLiteral("Tilemap 0x%1 is used by %2 maps (%3). Change it for all of them?")
+                                         .arg(grid_->tilemap(), 2, 16, QLatin1Char('0'))
+                                         .arg(users.size())
+                                         .arg(names.join(QStringLiteral(", ")));
+            // A copy is offered only when a free pointer and the room for one more tilemap are there.
+            if (const auto copy = grid_->copyTarget(context_.image)) {
+                switch (context_.services.askChoice(this, question,
+                                                    {QStringLiteral("Change all of them"),
+                                                     QStringLiteral("Make a copy for this map"),
+                                                     QStringLiteral("Cancel")})) {
+                case 0: break;
+                case 1:
+                    grid_->makeCopy(*copy);
+                    hint_->setText(QStringLiteral("Map %1 gets tilemap 0x%2 of its own when saved.")
+                                       .arg(grid_->map())
+                                       .arg(*copy, 2, 16, QLatin1Char('0')));
+                    break;
+                default: takeBack(); return;
+                }
+            } else if (!context_.services.askYesNo(this, question)) {
                 takeBack();
                 return;
             }
