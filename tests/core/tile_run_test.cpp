@@ -256,15 +256,24 @@ TEST(TilePixels, PencilAndFillWriteTheTwoPlanesOfTheirOwnTile)
     EXPECT_EQ(image.at(0x20 + 2), 0x00);
     EXPECT_EQ(image.at(0x28 + 2), 0x40);
     EXPECT_EQ(pixelValue(image, *pixel), 2);
-    fillTilePixels(image, run, 0, 0, 1); // tile 0 only, all of it
+    fillTilePixels(image, *pixelOfRun(image, run, 0, 0), 1); // tile 0 only, all of it
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(image.at(0x10 + k), 0xFF);
         EXPECT_EQ(image.at(0x18 + k), 0x00);
     }
     EXPECT_EQ(image.at(0x20), 0x00) << "tile 1 untouched";
-    fillTilePixels(image, run, 8, 0, 3); // tile 1 around its one pixel of 2
+    fillTilePixels(image, *pixelOfRun(image, run, 8, 0), 3); // tile 1 around its one pixel of 2
     EXPECT_EQ(image.at(0x20 + 2), 0xBF);
     EXPECT_EQ(image.at(0x28 + 2), 0xFF);
+
+    // A block inside a wider sheet: its second row of tiles lies a stride further on.
+    const TileBlock block{0x10, 2, 2, 0x40};
+    const auto inBlock = pixelOfBlock(image, block, 9, 10);
+    ASSERT_TRUE(inBlock);
+    EXPECT_EQ(inBlock->tile, 0x10 + 0x40 + 0x10);
+    EXPECT_EQ(inBlock->y, 2);
+    EXPECT_FALSE(pixelOfBlock(image, block, 16, 0));
+    EXPECT_FALSE(pixelOfBlock(image, {0xF8, 1, 1, 16}, 0, 0)) << "a tile past the end of the image";
 }
 
 } // namespace

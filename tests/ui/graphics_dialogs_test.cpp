@@ -183,8 +183,38 @@ TEST_F(GraphicsDialogsTest, GraphicViewerReadsItsPaletteWhenItOpens)
     image.setGame(0x1727, 0x30); // palette 0x17, colour 1, changed while the viewer is open
     EXPECT_EQ(find<TileCanvasView>(viewer, "pictureView")->currentImage().color(1), before);
     click(viewer, "saveButton");
-    EXPECT_EQ(services.messages.back().text, kViewerSaveMessage);
+    EXPECT_TRUE(services.messages.empty()) << "nothing drawn, nothing to say";
     EXPECT_EQ(savedFile(), test::sampleBytes());
+}
+
+TEST_F(GraphicsDialogsTest, GraphicsEditorDrawsTheSpriteAndSavesOnlyTheDrawnTile)
+{
+    openSample();
+    const TileBlock block = characterSpriteBlock(image);
+    CGraphic editor(context(), block, 0);
+    auto *view = find<TileCanvasView>(editor, "pictureView");
+    const int old = view->currentImage().pixelIndex(9, 2); // tile 1, row 2, bit 6
+    find<QComboBox>(editor, "colorCombo")->setCurrentIndex((old + 1) % 4);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(9, 2));
+    EXPECT_EQ(view->currentImage().pixelIndex(9, 2), (old + 1) % 4);
+    EXPECT_EQ(image.bytes(), test::sampleBytes()) << "nothing reaches the image before Save";
+    ASSERT_EQ(editor.undoStack()->count(), 1);
+
+    click(editor, "saveButton");
+    const int value = (old + 1) % 4;
+    auto expected = test::sampleBytes();
+    const auto row = static_cast<std::size_t>(block.start + 16 + 2);
+    expected[row] = static_cast<std::uint8_t>((expected[row] & ~0x40) | ((value & 1) << 6));
+    expected[row + 8] = static_cast<std::uint8_t>((expected[row + 8] & ~0x40) | ((value >> 1) << 6));
+    EXPECT_EQ(savedFile(), expected);
+
+    // Undo after Save is a change again; closing asks, Discard keeps the file.
+    editor.undoStack()->undo();
+    services.saveAnswers = {UiServices::Answer::No};
+    click(editor, "exitButton");
+    ASSERT_EQ(services.saveQuestions.size(), 1u);
+    EXPECT_EQ(services.saveQuestions.back(), "Save changes to the graphics?");
+    EXPECT_EQ(savedFile(), expected);
 }
 
 // Export PNG then Import PNG of the same file writes nothing; an edited pixel comes back as its two bits,

@@ -183,8 +183,8 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
     EXPECT_EQ(tabOrder(font), (Names{"toolCombo", "colorCombo", "zoomCombo", "exportPngButton", "importPngButton",
                                      "saveButton", "exitButton"}));
     CGraphic graphic(context(), characterSpriteBlock(image), 0);
-    EXPECT_EQ(tabOrder(graphic),
-              (Names{"zoomCombo", "exportPngButton", "importPngButton", "saveButton", "exitButton"}));
+    EXPECT_EQ(tabOrder(graphic), (Names{"toolCombo", "colorCombo", "zoomCombo", "exportPngButton", "importPngButton",
+                                        "saveButton", "exitButton"}));
     CNESColor colors(palette, 0x21);
     EXPECT_EQ(tabOrder(colors), (Names{"okButton"}));
     CBattlePalettes palettes(image, palette, 0x2A);

@@ -18,6 +18,16 @@ std::optional<TilePixel> pixelOfRun(const RomImage &image, const TileRun &run, i
     return TilePixel{tile, x % 8, y % 8};
 }
 
+std::optional<TilePixel> pixelOfBlock(const RomImage &image, const TileBlock &block, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= 8 * block.columns || y >= 8 * block.rows)
+        return std::nullopt;
+    const std::int64_t tile = block.start + block.stride * (y / 8) + std::int64_t{kTileBytes} * (x / 8);
+    if (tile < 0 || tile + kTileBytes > image.size())
+        return std::nullopt;
+    return TilePixel{tile, x % 8, y % 8};
+}
+
 int pixelValue(const RomImage &image, const TilePixel &pixel)
 {
     const int low = image.at(pixel.tile + pixel.y) >> (7 - pixel.x) & 1;
@@ -36,21 +46,18 @@ void setPixelValue(RomImage &image, const TilePixel &pixel, int value)
     }
 }
 
-void fillTilePixels(RomImage &image, const TileRun &run, int x, int y, int value)
+void fillTilePixels(RomImage &image, const TilePixel &start, int value)
 {
-    const auto start = pixelOfRun(image, run, x, y);
-    if (!start)
-        return;
-    const int from = pixelValue(image, *start);
+    const int from = pixelValue(image, start);
     if (from == value)
         return;
-    std::vector<std::pair<int, int>> todo{{start->x, start->y}};
+    std::vector<std::pair<int, int>> todo{{start.x, start.y}};
     while (!todo.empty()) {
         const auto [px, py] = todo.back();
         todo.pop_back();
         if (px < 0 || py < 0 || px > 7 || py > 7)
             continue;
-        const TilePixel pixel{start->tile, px, py};
+        const TilePixel pixel{start.tile, px, py};
         if (pixelValue(image, pixel) != from)
             continue;
         setPixelValue(image, pixel, value);

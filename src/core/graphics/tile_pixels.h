@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/graphics/tile_canvas.h"
 #include "core/graphics/tile_run.h"
 
 namespace talvek {
@@ -17,10 +18,12 @@ struct TilePixel {
     int y = 0;
 };
 [[nodiscard]] std::optional<TilePixel> pixelOfRun(const RomImage &image, const TileRun &run, int x, int y);
+// The same for a block of tiles whose rows lie `stride` bytes apart (a sprite inside a wider sheet).
+[[nodiscard]] std::optional<TilePixel> pixelOfBlock(const RomImage &image, const TileBlock &block, int x, int y);
 [[nodiscard]] int pixelValue(const RomImage &image, const TilePixel &pixel);
 void setPixelValue(RomImage &image, const TilePixel &pixel, int value);
 
-// Fills the pixels of one tile connected to (x, y) (4-way) that hold its value with `value`.
-void fillTilePixels(RomImage &image, const TileRun &run, int x, int y, int value);
+// Fills the pixels of one tile connected to `start` (4-way) that hold its value with `value`.
+void fillTilePixels(RomImage &image, const TilePixel &start, int value);
 
 } // namespace talvek

@@ -1,9 +1,7 @@
 #include "ui/graphics/c_font_dlg.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <utility>
@@ -11,7 +9,6 @@
 #include "core/graphics/tile_canvas.h"
 #include "core/graphics/tile_pixels.h"
 #include "core/graphics/viewer_pictures.h"
-#include "ui/common/done_command.h"
 #include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
 #include "ui/graphics/tile_png_transfer.h"
@@ -20,12 +17,14 @@
 namespace talvek {
 
 CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CFontDlg>()), context_(context), drawing_(context.image),
-      run_(fontRun(context.image)), colorCombo_(new QComboBox(this)), toolCombo_(new QComboBox(this)),
-      undoStack_(new QUndoStack(this))
+    : QDialog(parent), ui(std::make_unique<Ui::CFontDlg>()), context_(context)
 {
+    const TileRun run = fontRun(context.image);
+    drawing_ = new TileDrawing(
+        context_, [run](const RomImage &image, QPoint pixel) { return pixelOfRun(image, run, pixel.x(), pixel.y()); },
+        this);
     ui->setupUi(this);
-    ui->pictureView->setSource(&context_.palette, [this] { return fontPicture(drawing_); });
+    ui->pictureView->setSource(&context_.palette, [this] { return fontPicture(drawing_->drawing()); });
     ui->pictureView->setZoom(1);
     connect(ui->zoomCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         ui->pictureView->setZoom(index + 1);
@@ -36,147 +35,44 @@ CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
         [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); },
         Qt::QueuedConnection);
 
-    // Drawing: a colour of the four on screen, the pencil or the fill, undo and redo.
-    colorCombo_->setObjectName(QStringLiteral("colorCombo"));
-    toolCombo_->setObjectName(QStringLiteral("toolCombo"));
-    const auto colors = nesTileColors(context_.palette, fontPicture(context_.image).colorSlots);
-    for (int value = 0; value < 4; ++value) {
-        QPixmap swatch(16, 16);
-        const RgbColor c = colors[static_cast<std::size_t>(value)];
-        swatch.fill(QColor(c.red, c.green, c.blue));
-        colorCombo_->addItem(QIcon(swatch), QStringLiteral("Colour %1").arg(value));
-    }
-    colorCombo_->setCurrentIndex(3);
-    toolCombo_->addItems({QStringLiteral("Pencil"), QStringLiteral("Fill")});
-    auto *undoButton = new QPushButton(QStringLiteral("Undo"), this);
-    auto *redoButton = new QPushButton(QStringLiteral("Redo"), this);
-    undoButton->setObjectName(QStringLiteral("undoButton"));
-    redoButton->setObjectName(QStringLiteral("redoButton"));
-    undoButton->setShortcut(QKeySequence::Undo);
-    redoButton->setShortcut(QKeySequence::Redo);
-    undoButton->setAutoDefault(false);
-    redoButton->setAutoDefault(false);
-    undoButton->setEnabled(false);
-    redoButton->setEnabled(false);
-    connect(undoButton, &QPushButton::clicked, undoStack_, &QUndoStack::undo);
-    connect(redoButton, &QPushButton::clicked, undoStack_, &QUndoStack::redo);
-    connect(undoStack_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
-    connect(undoStack_, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
-    auto *drawing = new QHBoxLayout;
-    drawing->addWidget(toolCombo_);
-    drawing->addWidget(colorCombo_);
-    drawing->addWidget(undoButton);
-    drawing->addWidget(redoButton);
-    drawing->addStretch(1);
-    ui->fontLayout->insertLayout(1, drawing);
-    // Tab reads the rows as the eye does: the drawing row, then the zoom row.
-    setTabOrder(toolCombo_, colorCombo_);
-    setTabOrder(colorCombo_, undoButton);
-    setTabOrder(undoButton, redoButton);
-    setTabOrder(redoButton, ui->zoomCombo);
-    connect(ui->pictureView, &TileCanvasView::pixelPressed, this, &CFontDlg::pressed);
-    connect(ui->pictureView, &TileCanvasView::pixelDragged, this, &CFontDlg::dragged);
-    connect(ui->pictureView, &TileCanvasView::released, this, &CFontDlg::released);
-
-    connect(ui->saveButton, &QPushButton::clicked, this, [this] { (void)save(); });
-    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    // The PNG holds the tiles in the colours on screen.
+    // The PNG and the pencil use the colours on screen.
     const auto screenColors = [this] {
         return nesTileColors(context_.palette, fontPicture(context_.image).colorSlots);
     };
+    drawing_->setColors(screenColors());
+    ui->fontLayout->insertLayout(1, drawing_->controls());
+    setTabOrder(findChild<QWidget *>(QStringLiteral("redoButton")), ui->zoomCombo);
+    connect(ui->pictureView, &TileCanvasView::pixelPressed, drawing_, &TileDrawing::press);
+    connect(ui->pictureView, &TileCanvasView::pixelDragged, drawing_, &TileDrawing::drag);
+    connect(ui->pictureView, &TileCanvasView::released, drawing_, &TileDrawing::release);
+    connect(drawing_, &TileDrawing::drawn, ui->pictureView, qOverload<>(&QWidget::update));
+
+    connect(ui->saveButton, &QPushButton::clicked, this, [this] { (void)drawing_->save(this); });
+    connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->exportPngButton, &QPushButton::clicked, this, [this, screenColors] {
         exportTilesToPng(context_, this, fontRun(context_.image), screenColors(), QStringLiteral("font"));
     });
     connect(ui->importPngButton, &QPushButton::clicked, this, [this, screenColors] {
-        if (importTilesFromPng(context_, this, exactRunRequest(fontRun(context_.image), screenColors()))) {
-            drawing_ = context_.image; // the import saved the image: strokes before it are gone
-            undoStack_->clear();
-            ui->pictureView->update();
-        }
+        if (importTilesFromPng(context_, this, exactRunRequest(fontRun(context_.image), screenColors())))
+            drawing_->reset(); // the import saved the image: strokes before it are gone
     });
     addSaveShortcut(this, ui->saveButton, nullptr);
 }
 
-std::vector<std::uint8_t> CFontDlg::tiles(const RomImage &image) const
+QUndoStack *CFontDlg::undoStack() const
 {
-    const auto first = image.bytes().begin() + run_.offset;
-    return {first, first + std::int64_t{kTileBytes} * run_.count};
-}
-
-void CFontDlg::putTiles(const std::vector<std::uint8_t> &bytes)
-{
-    std::ranges::copy(bytes, drawing_.bytes().begin() + run_.offset);
-    ui->pictureView->update();
+    return drawing_->undoStack();
 }
 
 bool CFontDlg::hasUnsavedDrawing() const
 {
-    return tiles(drawing_) != tiles(context_.image);
-}
-
-void CFontDlg::pressed(QPoint pixel, Qt::MouseButton button)
-{
-    const auto at = pixelOfRun(drawing_, run_, pixel.x(), pixel.y());
-    if (!at)
-        return;
-    if (button == Qt::RightButton) {
-        colorCombo_->setCurrentIndex(pixelValue(drawing_, *at));
-        return;
-    }
-    if (button != Qt::LeftButton)
-        return;
-    strokeBefore_ = tiles(drawing_);
-    if (toolCombo_->currentIndex() == 1)
-        fillTilePixels(drawing_, run_, pixel.x(), pixel.y(), colorCombo_->currentIndex());
-    else
-        setPixelValue(drawing_, *at, colorCombo_->currentIndex());
-    ui->pictureView->update();
-}
-
-void CFontDlg::dragged(QPoint pixel)
-{
-    if (strokeBefore_.empty() || toolCombo_->currentIndex() != 0)
-        return;
-    if (const auto at = pixelOfRun(drawing_, run_, pixel.x(), pixel.y())) {
-        setPixelValue(drawing_, *at, colorCombo_->currentIndex());
-        ui->pictureView->update();
-    }
-}
-
-void CFontDlg::released()
-{
-    if (strokeBefore_.empty())
-        return;
-    std::vector<std::uint8_t> before = std::exchange(strokeBefore_, {});
-    std::vector<std::uint8_t> after = tiles(drawing_);
-    if (after != before)
-        undoStack_->push(new DoneCommand(
-            QStringLiteral("Draw"), [this, before] { putTiles(before); }, [this, after] { putTiles(after); }));
-}
-
-bool CFontDlg::save()
-{
-    const std::vector<std::uint8_t> beforeStore = context_.image.bytes();
-    const std::vector<std::uint8_t> drawn = tiles(drawing_);
-    std::ranges::copy(drawn, context_.image.bytes().begin() + run_.offset);
-    const bool saved = saveWholeImage(context_, this, &beforeStore);
-    undoStack_->setClean();
-    return saved;
+    return drawing_->hasUnsavedStrokes();
 }
 
 void CFontDlg::reject()
 {
-    if (hasUnsavedDrawing()) {
-        switch (context_.services.askSaveDiscardCancel(this, QStringLiteral("Save changes to the font?"))) {
-        case UiServices::Answer::Cancel: return;
-        case UiServices::Answer::Yes:
-            if (!save())
-                return;
-            break;
-        case UiServices::Answer::No: break;
-        }
-    }
-    QDialog::reject();
+    if (drawing_->finish(this, QStringLiteral("Save changes to the font?")))
+        QDialog::reject();
 }
 
 CFontDlg::~CFontDlg() = default;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "core/graphics/tile_pixels.h"
 #include "core/graphics/viewer_pictures.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/save_shortcut.h"
@@ -16,14 +17,24 @@ CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind
     : QDialog(parent), ui(std::make_unique<Ui::CGraphic>()), context_(context),
       colorSlots_(blockPictureSlots(context.image)) // read once, when the viewer opens
 {
-    const RomImage &image = context_.image;
-    ui->setupUi(this);
-    ui->pictureGroup->setTitle(captionForCaller(callerKind));
     // More than 16 x 16 tiles would not fit the 128 x 128 picture.
     block.columns = std::clamp(block.columns, 0, 16);
     block.rows = std::clamp(block.rows, 0, 16);
+    drawing_ = new TileDrawing(
+        context_,
+        [block](const RomImage &image, QPoint pixel) { return pixelOfBlock(image, block, pixel.x(), pixel.y()); },
+        this);
+    ui->setupUi(this);
+    ui->pictureGroup->setTitle(captionForCaller(callerKind));
     ui->pictureView->setSource(&context_.palette,
-                               [&image, block, this] { return blockPicture(image, block, colorSlots_); });
+                               [block, this] { return blockPicture(drawing_->drawing(), block, colorSlots_); });
+    drawing_->setColors(nesTileColors(context_.palette, colorSlots_));
+    ui->graphicLayout->insertLayout(1, drawing_->controls());
+    setTabOrder(findChild<QWidget *>(QStringLiteral("redoButton")), ui->zoomCombo);
+    connect(ui->pictureView, &TileCanvasView::pixelPressed, drawing_, &TileDrawing::press);
+    connect(ui->pictureView, &TileCanvasView::pixelDragged, drawing_, &TileDrawing::drag);
+    connect(ui->pictureView, &TileCanvasView::released, drawing_, &TileDrawing::release);
+    connect(drawing_, &TileDrawing::drawn, ui->pictureView, qOverload<>(&QWidget::update));
     ui->pictureView->setZoom(1);
     connect(ui->zoomCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         ui->pictureView->setZoom(index + 1);
@@ -33,8 +44,7 @@ CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind
         ui->pictureView, &TileCanvasView::pictureFailed, this,
         [this] { context_.services.showMessage(this, QString::fromUtf8(kPictureFailedMessage)); },
         Qt::QueuedConnection);
-    connect(ui->saveButton, &QPushButton::clicked, this,
-            [this] { context_.services.showMessage(this, QString::fromUtf8(kViewerSaveMessage)); });
+    connect(ui->saveButton, &QPushButton::clicked, this, [this] { (void)drawing_->save(this); });
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);
     // The block as a run: its rows lie one after another when they are 16 bytes a tile apart.
     const TileRun run{block.start, block.columns * block.rows, std::max(block.columns, 1)};
@@ -46,12 +56,23 @@ CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind
     });
     connect(ui->importPngButton, &QPushButton::clicked, this, [this, run] {
         if (importTilesFromPng(context_, this, exactRunRequest(run, nesTileColors(context_.palette, colorSlots_))))
-            ui->pictureView->update();
+            drawing_->reset(); // the import saved the image: strokes before it are gone
     });
     addSaveShortcut(this, ui->saveButton, nullptr);
 }
 
 CGraphic::~CGraphic() = default;
+
+QUndoStack *CGraphic::undoStack() const
+{
+    return drawing_->undoStack();
+}
+
+void CGraphic::reject()
+{
+    if (drawing_->finish(this, QStringLiteral("Save changes to the graphics?")))
+        QDialog::reject();
+}
 
 QString CGraphic::captionForCaller(int callerKind)
 {
