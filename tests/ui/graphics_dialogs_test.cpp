@@ -184,7 +184,7 @@ TEST_F(GraphicsDialogsTest, GraphicViewerReadsItsPaletteWhenItOpens)
     EXPECT_EQ(find<TileCanvasView>(viewer, "pictureView")->currentImage().color(1), before);
     click(viewer, "saveButton");
     EXPECT_TRUE(services.messages.empty()) << "nothing drawn, nothing to say";
-    EXPECT_EQ(savedFile(), test::sampleBytes());
+    EXPECT_EQ(savedFile(), image.bytes()) << "Save saves the whole image, as every editor's Save does";
 }
 
 TEST_F(GraphicsDialogsTest, GraphicsEditorDrawsTheSpriteAndSavesOnlyTheDrawnTile)

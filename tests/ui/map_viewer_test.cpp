@@ -333,6 +333,14 @@ TEST_F(MapViewerTest, CopiesARectangleAndPastesItAsOneStroke)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(panel->grid().at(2 + x, 3 + y), before.at(left + x, 100 + y)) << x << "," << y;
     EXPECT_EQ(panel->undoStack()->count(), 1);
+
+    // Opening another ROM asks about the unsaved stroke first; Cancel keeps painting.
+    services.saveAnswers = {UiServices::Answer::Cancel};
+    window->findChild<QAction *>(QStringLiteral("openRomAction"))->trigger();
+    ASSERT_EQ(services.saveQuestions.size(), 1u);
+    EXPECT_EQ(services.saveQuestions.back(), "Save changes to the world map?");
+    EXPECT_TRUE(panel->hasUnsavedStrokes());
+
     panel->undoStack()->undo();
     EXPECT_EQ(panel->grid().cells(), before.cells());
 }

@@ -176,8 +176,8 @@ TEST_F(TabOrderTest, TabReadsEveryOtherDialogAsTheEyeDoes)
     window->findWindow()->close();
     window->showTileBrowser();
     EXPECT_EQ(tabOrder(*window->tileBrowser(), "offsetEdit"),
-              (Names{"offsetEdit", "columnsSpin", "zoomCombo", "paletteCombo", "tileView", "exportPngButton",
-                     "importPngButton", "closeButton"}));
+              (Names{"offsetEdit", "columnsSpin", "zoomCombo", "paletteCombo", "toolCombo", "colorCombo", "tileView",
+                     "exportPngButton", "importPngButton", "saveButton", "closeButton"}));
     window->tileBrowser()->close();
     CFontDlg font(context());
     EXPECT_EQ(tabOrder(font), (Names{"toolCombo", "colorCombo", "zoomCombo", "exportPngButton", "importPngButton",

@@ -6,6 +6,7 @@
 #include "main_window_fixture.h"
 #include "ui/graphics/c_tile_browser.h"
 #include "ui/graphics/tile_browser_view.h"
+#include "ui/graphics/tile_drawing.h"
 
 namespace talvek {
 namespace {
@@ -132,6 +133,42 @@ TEST_F(TileBrowserTest, ExportedTilesImportElsewhereAfterAQuestion)
     EXPECT_EQ(window->image().bytes(), expected);
     EXPECT_EQ(savedFile(), expected);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Talvek")) << "saved: nothing left unsaved";
+}
+
+TEST_F(TileBrowserTest, DrawsInAWorldPaletteSavesAndAsksBeforeTheImageIsSetAside)
+{
+    openSample();
+    auto window = startOn(image.path());
+    CTileBrowser *browser = open(*window);
+    typeOffset(*browser, QStringLiteral("8010")); // the world's pattern tiles
+    auto *palettes = find<QComboBox>(*browser, "paletteCombo");
+    const int world = palettes->findText(QStringLiteral("World palette 2"));
+    ASSERT_GE(world, 0);
+    palettes->setCurrentIndex(world);
+    const auto bytes = [&] { return window->image().bytes(); };
+    const std::vector<std::uint8_t> before = bytes();
+
+    // Tile 1, pixel (2, 3), in the colour after the one it has.
+    const int value = (pixelOfTile(0x8010 + 16, 2, 3) + 1) % 4;
+    find<QComboBox>(*browser, "colorCombo")->setCurrentIndex(value);
+    QTest::mouseClick(browser->view(), Qt::LeftButton, {}, QPoint(8 + 2, 3));
+    EXPECT_EQ(picture(*browser).pixelIndex(8 + 2, 3), value);
+    EXPECT_EQ(bytes(), before) << "nothing reaches the image before Save";
+
+    // Opening another ROM asks first; Cancel keeps the drawing and the ROM.
+    services.saveAnswers = {UiServices::Answer::Cancel};
+    window->findChild<QAction *>(QStringLiteral("openRomAction"))->trigger();
+    ASSERT_EQ(services.saveQuestions.size(), 1u);
+    EXPECT_EQ(services.saveQuestions.back(), "Save changes to the tiles?");
+    EXPECT_TRUE(browser->drawing()->hasUnsavedStrokes());
+
+    find<QPushButton>(*browser, "saveButton")->click();
+    auto expected = before;
+    const auto row = static_cast<std::size_t>(0x8010 + 16 + 3);
+    expected[row] = static_cast<std::uint8_t>((expected[row] & ~0x20) | ((value & 1) << 5));
+    expected[row + 8] = static_cast<std::uint8_t>((expected[row + 8] & ~0x20) | ((value >> 1) << 5));
+    EXPECT_EQ(test::readFile(image.path()), expected);
+    EXPECT_FALSE(browser->drawing()->hasUnsavedStrokes());
 }
 
 } // namespace

@@ -205,6 +205,8 @@ bool CRomEditorDlg::saveImage()
 
 bool CRomEditorDlg::maySetImageAside()
 {
+    if (!launcher_->finishDrawing())
+        return false;
     if (!hasUnsavedBytes())
         return true;
     const QString name = QFileInfo(QString::fromStdString(session_.image().path())).fileName();

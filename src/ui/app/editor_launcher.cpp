@@ -108,6 +108,11 @@ void EditorLauncher::showFind()
     findWindow_->searchEdit()->selectAll();
 }
 
+bool EditorLauncher::finishDrawing()
+{
+    return (!tileBrowser_ || tileBrowser_->finishDrawing()) && (!mapViewer_ || mapViewer_->finishEditing());
+}
+
 void EditorLauncher::showTileBrowser()
 {
     if (!session_.image().isLoaded())

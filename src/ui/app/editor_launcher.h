@@ -37,6 +37,9 @@ public:
     // The Find window, searching the image as it is now.
     void showFind();
     void showTileBrowser();
+    // Before the image is set aside: the windows that draw on it without a modal dialog (the Tile Browser, the
+    // Map Viewer's Edit mode) save or drop their strokes as the user answers. False: Cancel.
+    [[nodiscard]] bool finishDrawing();
     // The Map Viewer window (Ctrl+M), made on first use and kept; it reads the image as it is now.
     void showMapViewer();
     // The tables of the definitions in use; at a table's record when a key is given.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,12 @@
 
 #include "core/graphics/battle_palettes.h"
 #include "core/graphics/tile_canvas.h"
+#include "core/graphics/tile_pixels.h"
+#include "core/maps/map_picture.h"
+#include "core/rom/size_class.h"
 #include "ui/common/form_helpers.h"
 #include "ui/graphics/tile_browser_view.h"
+#include "ui/graphics/tile_drawing.h"
 #include "ui/graphics/tile_png_transfer.h"
 
 namespace talvek {
@@ -30,10 +35,16 @@ QString hexOffset(std::int64_t offset)
 } // namespace
 
 CTileBrowser::CTileBrowser(const EditorContext &context, QWidget *parent)
-    : QDialog(parent), context_(context), offsetEdit_(new QLineEdit(this)), columnsSpin_(new QSpinBox(this)),
-      zoomCombo_(new QComboBox(this)), paletteCombo_(new QComboBox(this)),
-      view_(new TileBrowserView(context.image, this)), scrollBar_(new QScrollBar(Qt::Vertical, this)),
-      statusLabel_(new QLabel(this)), exportButton_(new QPushButton(QStringLiteral("Export PNG..."), this)),
+    : QDialog(parent), context_(context), drawing_(new TileDrawing(
+                                              context_,
+                                              [this](const RomImage &image, QPoint pixel) {
+                                                  return pixelOfRun(image, view_->visibleRun(), pixel.x(), pixel.y());
+                                              },
+                                              this)),
+      offsetEdit_(new QLineEdit(this)), columnsSpin_(new QSpinBox(this)), zoomCombo_(new QComboBox(this)),
+      paletteCombo_(new QComboBox(this)), view_(new TileBrowserView(drawing_->drawing(), this)),
+      scrollBar_(new QScrollBar(Qt::Vertical, this)), statusLabel_(new QLabel(this)),
+      exportButton_(new QPushButton(QStringLiteral("Export PNG..."), this)),
       importButton_(new QPushButton(QStringLiteral("Import PNG..."), this))
 {
     setObjectName(QStringLiteral("tileBrowser"));
@@ -54,9 +65,11 @@ CTileBrowser::CTileBrowser(const EditorContext &context, QWidget *parent)
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     exportButton_->setObjectName(QStringLiteral("exportPngButton"));
     importButton_->setObjectName(QStringLiteral("importPngButton"));
+    auto *saveButton = new QPushButton(QStringLiteral("Save"), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
     auto *closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    for (auto *button : {exportButton_, importButton_, closeButton})
+    for (auto *button : {exportButton_, importButton_, saveButton, closeButton})
         button->setAutoDefault(false);
 
     auto *controls = new QHBoxLayout;
@@ -77,12 +90,20 @@ CTileBrowser::CTileBrowser(const EditorContext &context, QWidget *parent)
     buttons->addWidget(statusLabel_, 1);
     buttons->addWidget(exportButton_);
     buttons->addWidget(importButton_);
+    buttons->addWidget(saveButton);
     buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(controls);
+    layout->addLayout(drawing_->controls());
     layout->addLayout(tiles, 1);
     layout->addLayout(buttons);
 
+    // Tab reads the rows as the eye does: the view's controls, then the drawing row, then the tiles.
+    setTabOrder(paletteCombo_, findChild<QWidget *>(QStringLiteral("toolCombo")));
+    setTabOrder(findChild<QWidget *>(QStringLiteral("toolCombo")), findChild<QWidget *>(QStringLiteral("colorCombo")));
+    setTabOrder(findChild<QWidget *>(QStringLiteral("colorCombo")), findChild<QWidget *>(QStringLiteral("undoButton")));
+    setTabOrder(findChild<QWidget *>(QStringLiteral("undoButton")), findChild<QWidget *>(QStringLiteral("redoButton")));
+    setTabOrder(findChild<QWidget *>(QStringLiteral("redoButton")), view_);
     fillPalettes();
     connect(offsetEdit_, &QLineEdit::editingFinished, this, [this] {
         if (const auto typed = form::editedHex(offsetEdit_))
@@ -90,7 +111,18 @@ CTileBrowser::CTileBrowser(const EditorContext &context, QWidget *parent)
     });
     connect(columnsSpin_, &QSpinBox::valueChanged, this, [this] { showOffset(offset_); });
     connect(zoomCombo_, &QComboBox::currentIndexChanged, this, [this] { showOffset(offset_); });
-    connect(paletteCombo_, &QComboBox::currentIndexChanged, this, [this] { view_->setColors(colors()); });
+    connect(paletteCombo_, &QComboBox::currentIndexChanged, this, [this] {
+        view_->setColors(colors());
+        drawing_->setColors(colors());
+    });
+    connect(view_, &TileBrowserView::pixelPressed, drawing_, &TileDrawing::press);
+    connect(view_, &TileBrowserView::pixelDragged, drawing_, &TileDrawing::drag);
+    connect(view_, &TileBrowserView::released, drawing_, &TileDrawing::release);
+    connect(drawing_, &TileDrawing::drawn, view_, qOverload<>(&QWidget::update));
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        if (drawing_->save(this))
+            emit imageSaved();
+    });
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int row) {
         // Scrolling keeps the offset's place within a row, so tiles that do not start on a row stay whole.
         showOffset(offset_ % rowBytes() + std::int64_t{row} * rowBytes());
@@ -109,8 +141,10 @@ CTileBrowser::CTileBrowser(const EditorContext &context, QWidget *parent)
     });
     connect(importButton_, &QPushButton::clicked, this, [this] {
         // The picture's own count (recorded by Export) and width decide the run written from the offset on screen.
+        if (!drawing_->finish(this, QStringLiteral("Save changes to the tiles?")))
+            return;
         if (importTilesFromPng(context_, this, {offset_, std::nullopt, std::nullopt, colors()})) {
-            view_->update();
+            drawing_->reset();
             emit imageSaved();
         }
     });
@@ -127,7 +161,14 @@ std::int64_t CTileBrowser::rowBytes() const
 TileColors CTileBrowser::colors() const
 {
     const int palette = paletteCombo_->currentIndex() - 1; // entry 0 is grey
-    return palette >= 0 ? battleTileColors(context_.image, context_.palette, palette) : greyTileColors();
+    if (palette < 0)
+        return greyTileColors();
+    const int battlePalettes = context_.image.holdsGameLayout() ? kBattlePaletteCount : 0;
+    if (palette < battlePalettes)
+        return battleTileColors(context_.image, context_.palette, palette);
+    return nesTileColors(
+        context_.palette,
+        maps::worldPalettes(context_.image)[static_cast<std::size_t>(std::clamp(palette - battlePalettes, 0, 3))]);
 }
 
 void CTileBrowser::fillPalettes()
@@ -140,9 +181,15 @@ void CTileBrowser::fillPalettes()
     if (context_.image.holdsGameLayout())
         for (int p = 0; p < kBattlePaletteCount; ++p)
             paletteCombo_->addItem(QStringLiteral("Palette %1").arg(p));
+    // The world map's background palettes where the image holds the maps.
+    if (context_.image.holdsGameLayout()
+        && (context_.image.sizeClass() == SizeClass::Ff2 || context_.image.sizeClass() == SizeClass::Combo))
+        for (int p = 0; p < 4; ++p)
+            paletteCombo_->addItem(QStringLiteral("World palette %1").arg(p));
     paletteCombo_->setCurrentIndex(std::clamp(chosen, 0, paletteCombo_->count() - 1));
     paletteCombo_->setEnabled(paletteCombo_->count() > 1);
     view_->setColors(colors());
+    drawing_->setColors(colors());
 }
 
 void CTileBrowser::showOffset(std::int64_t offset)
@@ -159,6 +206,7 @@ void CTileBrowser::showOffset(std::int64_t offset)
 
 void CTileBrowser::refresh()
 {
+    drawing_->rebase(); // another window saved: what is drawn here stays drawn
     fillPalettes();
     showOffset(offset_);
 }
@@ -190,6 +238,26 @@ void CTileBrowser::showStatus(std::optional<std::int64_t> tileOffset)
     statusLabel_->setText(run.count > 0
                               ? QStringLiteral("%1 tiles from offset %2").arg(run.count).arg(hexOffset(run.offset))
                               : QStringLiteral("No whole tile from offset %1").arg(hexOffset(run.offset)));
+}
+
+bool CTileBrowser::finishDrawing()
+{
+    return drawing_->finish(this, QStringLiteral("Save changes to the tiles?"));
+}
+
+void CTileBrowser::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !finishDrawing()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CTileBrowser::reject()
+{
+    if (finishDrawing())
+        QDialog::reject();
 }
 
 void CTileBrowser::resizeEvent(QResizeEvent *event)

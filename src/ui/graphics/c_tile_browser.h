@@ -18,11 +18,12 @@ class QSpinBox;
 namespace talvek {
 
 class TileBrowserView;
+class TileDrawing;
 
 // "Tile Browser": any part of the image as 2-bit-per-pixel tiles, from a hexadecimal offset, with columns,
-// zoom and a battle palette (or grey); scrolled through the whole image by the bar, the wheel and the keys;
-// the offset and tile under the mouse in the status line; the tiles on screen exported to a PNG and imported
-// from one (saved whole, after a question).
+// zoom and a battle or world-map palette (or grey); scrolled through the whole image by the bar, the wheel and
+// the keys; the offset and tile under the mouse in the status line; the tiles on screen drawn on as in the Font
+// editor and saved, exported to a PNG and imported from one (saved whole, after a question).
 class CTileBrowser : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
     void refresh();
     [[nodiscard]] std::int64_t offset() const { return offset_; }
     [[nodiscard]] TileBrowserView *view() const { return view_; }
+    [[nodiscard]] TileDrawing *drawing() const { return drawing_; }
+    // Before the image is set aside (another ROM, the program's end): unsaved strokes are saved or dropped as
+    // the user answers. False: Cancel.
+    [[nodiscard]] bool finishDrawing();
 
 signals:
     // An import wrote the image and saved it.
@@ -41,6 +46,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override; // Escape
 
 private:
     [[nodiscard]] std::int64_t rowBytes() const;
@@ -51,6 +58,7 @@ private:
     void fillPalettes();
 
     EditorContext context_;
+    TileDrawing *drawing_; // before view_, which shows its image
     std::int64_t offset_ = 0;
     QLineEdit *offsetEdit_;
     QSpinBox *columnsSpin_;

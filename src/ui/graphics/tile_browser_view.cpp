@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -109,9 +110,28 @@ void TileBrowserView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+QPoint TileBrowserView::pictureAt(QPoint at) const
+{
+    // Left of or above the tiles is off the picture, not its first pixel.
+    return {at.x() < 0 ? -1 : at.x() / zoom_, at.y() < 0 ? -1 : at.y() / zoom_};
+}
+
+void TileBrowserView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    emit pixelPressed(pictureAt(event->position().toPoint()), event->button());
+}
+
+void TileBrowserView::mouseReleaseEvent(QMouseEvent *)
+{
+    emit released();
+}
+
 void TileBrowserView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
+    if (event->buttons() & Qt::LeftButton)
+        emit pixelDragged(pictureAt(at));
     const int column = at.x() / (8 * zoom_);
     const int row = at.y() / (8 * zoom_);
     const std::int64_t tile = offset_ + kTileBytes * (std::int64_t{row} * columns_ + column);

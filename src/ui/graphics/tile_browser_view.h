@@ -34,15 +34,23 @@ signals:
     void pageRequested(int direction); // Page Up (-1) or Page Down (+1)
     void endRequested(int direction);  // Home (-1) or End (+1)
     void hovered(std::optional<std::int64_t> tileOffset);
+    // The mouse over the tiles, in their own pixels: a button pressed, the left one dragged, let go.
+    void pixelPressed(QPoint pixel, Qt::MouseButton button);
+    void pixelDragged(QPoint pixel);
+    void released();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    [[nodiscard]] QPoint pictureAt(QPoint at) const;
+
     const RomImage &image_;
     std::int64_t offset_ = 0;
     int columns_ = 16;

@@ -126,8 +126,7 @@ void TileDrawing::putTiles(const std::map<std::int64_t, Tile> &tiles)
 
 bool TileDrawing::save(QWidget *parent)
 {
-    if (changed_.empty())
-        return true;
+    // Like every editor's Save, it saves the whole image, bytes changed elsewhere (a colour square) included.
     const std::vector<std::uint8_t> beforeStore = context_.image.bytes();
     for (const auto &[tile, unused] : changed_)
         std::copy_n(drawing_.bytes().begin() + tile, kTileBytes, context_.image.bytes().begin() + tile);
@@ -146,6 +145,20 @@ bool TileDrawing::finish(QWidget *parent, const QString &question)
     case UiServices::Answer::No: reset(); return true;
     }
     return true;
+}
+
+void TileDrawing::rebase()
+{
+    if (changed_.empty() || drawing_.size() != context_.image.size()) {
+        reset();
+        return;
+    }
+    std::map<std::int64_t, Tile> drawn;
+    for (const auto &[tile, unused] : changed_)
+        drawn[tile] = tileOf(drawing_, tile);
+    drawing_ = context_.image;
+    changed_.clear();
+    putTiles(drawn);
 }
 
 void TileDrawing::reset()

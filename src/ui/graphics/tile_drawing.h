@@ -49,8 +49,10 @@ public:
     // Before the viewer closes or shows other tiles: Save, Discard or Cancel when there are strokes (false:
     // Cancel, or a save that failed).
     [[nodiscard]] bool finish(QWidget *parent, const QString &question);
-    // The image changed under the viewer (an import, another window's save): strokes are dropped.
+    // The image was written under the viewer by its own import: strokes are dropped.
     void reset();
+    // The image changed under the viewer (another window's save): the drawn tiles stay drawn over it.
+    void rebase();
 
 signals:
     // The drawing changed: the viewer repaints.
@@ -70,7 +72,7 @@ private:
     QUndoStack *undoStack_;
     QHBoxLayout *controls_;
     std::map<std::int64_t, Tile> strokeBefore_; // tiles the stroke under way touched, as they were
-    std::map<std::int64_t, bool> changed_;       // tiles whose bytes differ from the image
+    std::map<std::int64_t, bool> changed_;      // tiles whose bytes differ from the image
     bool stroking_ = false;
 };
 

@@ -323,13 +323,20 @@ void CMapViewer::setEditing(bool on)
     showMap(shownRow());
 }
 
+bool CMapViewer::finishEditing()
+{
+    if (editCheck_->isChecked() && !editPanel_->finish())
+        return false;
+    editCheck_->setChecked(false);
+    return true;
+}
+
 void CMapViewer::closeEvent(QCloseEvent *event)
 {
-    if (editCheck_->isChecked() && !editPanel_->finish()) {
+    if (!finishEditing()) {
         event->ignore();
         return;
     }
-    editCheck_->setChecked(false);
     QDialog::closeEvent(event);
 }
 

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] QCheckBox *editCheck() const { return editCheck_; }
     [[nodiscard]] MapEditPanel *editPanel() const { return editPanel_; }
     [[nodiscard]] QSize sizeHint() const override { return {1100, 760}; }
+    // Leaves Edit mode, unsaved strokes saved or dropped as the user answers. False: Cancel.
+    [[nodiscard]] bool finishEditing();
 
 signals:
     // A chest was clicked: the Table Editor opens at that chest id.
