@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include "ui/graphics/c_graphic.h"
 #include "ui/graphics/c_tile_browser.h"
 #include "ui/maps/c_map_viewer.h"
+#include "ui/maps/map_edit_panel.h"
 #include "ui/text/c_text.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +203,10 @@ int main(int argc, char **argv)
         services.save(*viewer, QStringLiteral("map_editor_world"));
         viewer->mapList()->setCurrentRow(10);
         services.save(*viewer, QStringLiteral("map_editor_town"));
+        // The Tileset tab on a block with a chest placeholder.
+        viewer->editPanel()->findChild<QTabWidget *>(QStringLiteral("mapDataTabs"))->setCurrentIndex(2);
+        viewer->editPanel()->palette()->setCurrentRow(7);
+        services.save(*viewer, QStringLiteral("map_editor_tileset"));
         viewer->editCheck()->setChecked(false);
         viewer->close();
     }

@@ -508,5 +508,43 @@ TEST(GridEdit, ACopyOfASharedTilemapMovesOneMapToAFreePointer)
     EXPECT_EQ(GridEdit::tilemapOf(full, 10).copyTarget(full), std::nullopt);
 }
 
+TEST(MapFields, TheTilesetPaneNamesAWorldTileOrABlockWithItsTilesInWords)
+{
+    const tables::LoadedTables loaded =
+        tables::loadTables({{pathFromUtf8(TALVEK_DATA_DIR)}, std::nullopt, {}}, reservedForHandWrittenKinds());
+    ASSERT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    const RomImage sample(test::sampleBytes(), "s.nes");
+
+    const TilesetFields world = tilesetFields(sample, *loaded.set, std::nullopt, 5, GridEdit::world(sample));
+    EXPECT_TRUE(world.scope.starts_with("World tile 0x05: ")) << world.scope;
+    ASSERT_EQ(world.fields.size(), 9u) << "properties, four quarters, attribute";
+    EXPECT_EQ(world.fields[4].field->name, "top_left");
+    EXPECT_EQ(world.fields[4].record, 5);
+
+    // A town block: its four tiles, then each distinct tile's quarters, attribute and properties.
+    GridEdit town = GridEdit::tilemapOf(sample, 1);
+    const TownMap map = decodeTownMap(sample, 1);
+    int chestBlock = -1;
+    for (int block = 0; block < 0x40 && chestBlock < 0; ++block)
+        if (blockQuarter(sample, map.interior, static_cast<std::uint8_t>(block), 0) == kFirstPlaceholder)
+            chestBlock = block;
+    ASSERT_GE(chestBlock, 0);
+    const TilesetFields block = tilesetFields(sample, *loaded.set, 1, chestBlock, town);
+    EXPECT_NE(block.scope.find("changes every map of that set"), std::string::npos) << block.scope;
+    EXPECT_EQ(block.fields.front().table->key, map.interior ? "interior_blocks" : "exterior_blocks");
+    EXPECT_TRUE(std::ranges::any_of(
+        block.fields, [](const MapField &f) { return f.label == "Tile 0x39 kind (walkable; a chest placeholder)"; }));
+
+    const std::pair<std::array<int, 2>, const char *> words[] = {
+        {{0x00, 0}, "walkable"},
+        {{0xC0, 3}, "exit to the world (exit 3)"},
+        {{0x80, 7}, "entrance to map 7"},
+        {{0x31, 0}, "locked door, blocked"},
+        {{0x48, 0}, "exit to the previous map, trigger"},
+    };
+    for (const auto &[bytes, text] : words)
+        EXPECT_EQ(describeTownTile(bytes[0], bytes[1]), text);
+}
+
 } // namespace
 } // namespace talvek::maps

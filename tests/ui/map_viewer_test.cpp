@@ -420,6 +420,41 @@ TEST_F(MapViewerTest, MakesACopyOfASharedTilemapForOneMap)
     EXPECT_EQ(maps::mapsSharingTilemap(saved, 10), std::vector<int>{10});
 }
 
+TEST_F(MapViewerTest, TheTilesetTabSetsAQuarterFromThePatternTableAndDrawsItAtOnce)
+{
+    const std::string rom = dir.write("rom.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    window->show();
+    window->mapViewerAction()->trigger();
+    CMapViewer *viewer = window->mapViewer();
+    viewer->editCheck()->setChecked(true);
+    MapEditPanel *panel = viewer->editPanel();
+    const std::uint8_t tile = panel->grid().at(0, 0);
+    panel->palette()->setCurrentRow(tile);
+    QTableWidget *tileset = panel->tilesetTable();
+    int quarter = -1;
+    for (int row = 0; row < tileset->rowCount(); ++row)
+        if (tileset->item(row, 0)->text() == QStringLiteral("Top-left quarter"))
+            quarter = row;
+    ASSERT_GE(quarter, 0);
+    ASSERT_EQ(panel->patternList()->count(), 256);
+    const std::uint8_t old = window->image().game(0x0110 + tile);
+    const int pattern = old == 0x21 ? 0x22 : 0x21;
+
+    const QImage before = viewer->canvas()->grab().toImage();
+    tileset->setCurrentCell(quarter, 1);
+    panel->patternList()->setCurrentRow(pattern);
+    emit panel->patternList()->itemClicked(panel->patternList()->item(pattern));
+    EXPECT_EQ(tileset->item(quarter, 1)->text(), pattern == 0x21 ? QStringLiteral("0x21") : QStringLiteral("0x22"));
+    EXPECT_NE(viewer->canvas()->grab().toImage(), before) << "the map shows the new quarter before Save";
+    EXPECT_EQ(window->image().game(0x0110 + tile), old) << "nothing reaches the image before Save";
+
+    panel->saveButton()->click();
+    EXPECT_EQ(test::readFile(rom)[0x0110 + tile], pattern);
+    panel->undoStack()->undo();
+    EXPECT_TRUE(panel->hasUnsavedStrokes());
+}
+
 TEST_F(MapViewerTest, SaveInEditModeWithoutAStrokeWritesNothing)
 {
     for (const auto &bytes : {test::sampleBytes(), test::randomisedSample(SampleKind::Standard, 3)}) {

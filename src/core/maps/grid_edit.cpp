@@ -264,6 +264,12 @@ void GridEdit::setFieldValue(const RomImage &image, const tables::FieldDefinitio
         fields_[{&field, record}] = value;
 }
 
+void GridEdit::applyFields(RomImage &image) const
+{
+    for (const auto &[place, value] : fields_)
+        tables::storeValue(image, *place.first, place.second, 0, value);
+}
+
 std::optional<std::string> GridEdit::save(RomImage &image)
 {
     // Trigger bytes follow their placeholders in reading order; only those that move or were set change.
@@ -321,8 +327,7 @@ std::optional<std::string> GridEdit::save(RomImage &image)
         return refusal->message;
     for (const auto &[offset, value] : triggerBytes)
         image.setGame(offset, static_cast<std::uint8_t>(value));
-    for (const auto &[place, value] : fields_)
-        tables::storeValue(image, *place.first, place.second, 0, value);
+    applyFields(image);
     stored_ = cells_;
     fields_.clear();
     copy_ = false;

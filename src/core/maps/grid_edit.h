@@ -123,6 +123,8 @@ public:
     [[nodiscard]] std::int64_t fieldValue(const RomImage &image, const tables::FieldDefinition &field,
                                           int record) const;
     void setFieldValue(const RomImage &image, const tables::FieldDefinition &field, int record, std::int64_t value);
+    // Puts the values set here into an image (a preview of what Save will write).
+    void applyFields(RomImage &image) const;
 
     // Writes the rows or the tilemap that changed into image; the refusal (bytes over, a cell left empty)
     // leaves image untouched. Afterwards what is stored is what is painted.

@@ -28,4 +28,18 @@ struct MapField {
 [[nodiscard]] std::vector<MapField> mapFields(const RomImage &image, const tables::TableSet &set,
                                               std::optional<int> map, const GridEdit &grid);
 
+// The tileset entry a palette cell paints, as the Tileset pane edits it: world tile `id` (its properties,
+// quarters and attribute), or block `id` of map N (its four tiles, then each tile's quarters, attribute and
+// properties). Labels name the entry and say in words what the properties mean, as set in grid; `scope` says
+// which maps a change reaches.
+struct TilesetFields {
+    std::string scope;
+    std::vector<MapField> fields;
+};
+[[nodiscard]] TilesetFields tilesetFields(const RomImage &image, const tables::TableSet &set, std::optional<int> map,
+                                          int id, const GridEdit &grid);
+
+// A town tile's property bytes in words: "exit to the world (exit 3)", "chest", "blocked".
+[[nodiscard]] std::string describeTownTile(int kind, int value);
+
 } // namespace talvek::maps

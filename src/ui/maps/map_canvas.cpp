@@ -255,6 +255,14 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void MapCanvas::setWorldTilePicture(int id, QImage picture)
+{
+    if (id < 0 || id >= static_cast<int>(worldPictures_.size()))
+        return;
+    worldPictures_[static_cast<std::size_t>(id)] = std::move(picture);
+    update();
+}
+
 void MapCanvas::setWorldTile(QPoint tile, std::uint8_t id)
 {
     const auto at = static_cast<std::size_t>(tilesAcross_ * tile.y() + tile.x());

@@ -34,6 +34,8 @@ public:
     void setEditing(bool editing) { editing_ = editing; }
     [[nodiscard]] bool isEditing() const { return editing_; }
     // One world tile changed (painted, undone): only its square is drawn again.
+    // A world tile drawn anew (its quarters, palette or pattern changed): every square of that id.
+    void setWorldTilePicture(int id, QImage picture);
     void setWorldTile(QPoint tile, std::uint8_t id);
     // The tint over a tile; transparent where none is laid.
     [[nodiscard]] QColor tintAt(QPoint tile) const

@@ -39,14 +39,39 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
       redoButton_(new QPushButton(QStringLiteral("Redo"), this)),
       saveButton_(new QPushButton(QStringLiteral("Save"), this)), undoStack_(new QUndoStack(this)),
       triggerTable_(new QTableWidget(0, 3, this)), fieldTable_(new QTableWidget(0, 2, this)),
+      tilesetPage_(new QWidget(this)), tilesetScope_(new QLabel(tilesetPage_)),
+      tilesetTable_(new QTableWidget(0, 2, tilesetPage_)), patternList_(new QListWidget(tilesetPage_)),
       hint_(new QLabel(kPickHint, this)), tabs_(new QTabWidget(this))
 {
+    for (QTableWidget *table : {fieldTable_, tilesetTable_}) {
+        table->setHorizontalHeaderLabels({QStringLiteral("Value of"), QStringLiteral("Value")});
+        table->verticalHeader()->setVisible(false);
+        table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
+    tilesetTable_->setObjectName(QStringLiteral("tilesetTable"));
+    // Its labels say a lot in words; its values are short numbers.
+    tilesetTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tilesetTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tilesetTable_->setWordWrap(false);
+    tilesetTable_->setTextElideMode(Qt::ElideMiddle);
+    tilesetScope_->setObjectName(QStringLiteral("tilesetScope"));
+    tilesetScope_->setWordWrap(true);
+    patternList_->setObjectName(QStringLiteral("patternList"));
+    patternList_->setViewMode(QListView::IconMode);
+    patternList_->setMovement(QListView::Static);
+    patternList_->setResizeMode(QListView::Adjust);
+    patternList_->setIconSize(QSize(16, 16));
+    patternList_->setGridSize(QSize(18, 18));
+    patternList_->setToolTip(QStringLiteral("The pattern table: click an 8 x 8 tile to put it in the quarter chosen "
+                                            "in the table above."));
+    auto *tilesetLayout = new QVBoxLayout(tilesetPage_);
+    tilesetLayout->setContentsMargins(2, 2, 2, 2);
+    tilesetLayout->addWidget(tilesetScope_);
+    tilesetLayout->addWidget(tilesetTable_, 2);
+    tilesetLayout->addWidget(patternList_, 1);
     fieldTable_->setObjectName(QStringLiteral("fieldTable"));
-    fieldTable_->setHorizontalHeaderLabels({QStringLiteral("Value of"), QStringLiteral("Value")});
-    fieldTable_->verticalHeader()->setVisible(false);
-    fieldTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    fieldTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    fieldTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     fieldTable_->setToolTip(QStringLiteral("The map's music, NPCs, chest contents and exit, or the world's entrances: "
                                            "the same values as in the Table Editor, saved with the map. Type a "
                                            "name of the list or a number."));
@@ -100,7 +125,8 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     tabs_->setObjectName(QStringLiteral("mapDataTabs"));
     tabs_->addTab(triggerTable_, QStringLiteral("Trigger bytes"));
     tabs_->addTab(fieldTable_, QStringLiteral("Values"));
-    tabs_->setMaximumHeight(250);
+    tabs_->addTab(tilesetPage_, QStringLiteral("Tileset"));
+    tabs_->setMaximumHeight(330);
     tabs_->setUsesScrollButtons(false);
     layout->addWidget(tabs_);
 
@@ -114,7 +140,13 @@ MapEditPanel::MapEditPanel(const EditorContext &context, MapCanvas *canvas, QWid
     connect(canvas_, &MapCanvas::paintFinished, this, &MapEditPanel::paintFinished);
     connect(canvas_, &MapCanvas::pickRequested, this, &MapEditPanel::pick);
     connect(triggerTable_, &QTableWidget::cellChanged, this, &MapEditPanel::triggerEdited);
-    connect(fieldTable_, &QTableWidget::cellChanged, this, &MapEditPanel::fieldEdited);
+    connect(fieldTable_, &QTableWidget::cellChanged, this,
+            [this](int row, int column) { fieldEdited(fields_, fieldTable_, row, column); });
+    connect(tilesetTable_, &QTableWidget::cellChanged, this,
+            [this](int row, int column) { fieldEdited(tilesetFields_, tilesetTable_, row, column); });
+    connect(palette_, &QListWidget::currentRowChanged, this, [this] { fillTileset(); });
+    connect(patternList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { patternChosen(patternList_->row(item)); });
     undoButton_->setEnabled(false);
     redoButton_->setEnabled(false);
 }
@@ -474,27 +506,33 @@ tables::Labels MapEditPanel::choicesOf(const maps::MapField &field) const
     return tables::labelsOf(context_.session.definitions(), *field.table, list, context_.image, context_.table);
 }
 
-void MapEditPanel::fieldEdited(int row, int column)
+void MapEditPanel::fieldEdited(const std::vector<maps::MapField> &fields, QTableWidget *table, int row, int column)
 {
-    if (!grid_ || column != 1 || row < 0 || row >= static_cast<int>(fields_.size()))
+    if (!grid_ || column != 1 || row < 0 || row >= static_cast<int>(fields.size()))
         return;
-    const maps::MapField field = fields_[static_cast<std::size_t>(row)];
+    const maps::MapField field = fields[static_cast<std::size_t>(row)];
     const auto typed =
         tables::readTypedCell(*field.field, tables::isChoice(*field.field) ? choicesOf(field) : tables::Labels{},
-                              fieldTable_->item(row, column)->text().toStdString());
+                              table->item(row, column)->text().toStdString());
     if (!typed.value) {
         context_.services.showMessage(
             this, QStringLiteral("%1: %2. It keeps its value.")
                       .arg(QString::fromStdString(field.label), QString::fromStdString(typed.refusal)));
         fillFields();
+        fillTileset();
         return;
     }
+    editField(field, *typed.value);
+}
+
+void MapEditPanel::editField(const maps::MapField &field, std::int64_t value)
+{
     if (!field.sharedBy.empty() && !mayChangeNpcSet()) {
         fillFields();
         return;
     }
     const std::int64_t before = grid_->fieldValue(context_.image, *field.field, field.record);
-    setField(field, *typed.value);
+    setField(field, value);
     const std::int64_t after = grid_->fieldValue(context_.image, *field.field, field.record);
     if (after != before)
         undoStack_->push(new DoneCommand(
@@ -529,6 +567,102 @@ void MapEditPanel::setField(const maps::MapField &field, std::int64_t value)
         return;
     grid_->setFieldValue(context_.image, *field.field, field.record, value);
     fillFields();
+    fillTileset();
+    // A tileset edit shows at once: in the palette, and on the map drawn from the preview.
+    const std::string &table = field.table->key;
+    if (table.ends_with("_tiles") || table.ends_with("_blocks") || table == "town_tile_properties") {
+        const int chosen = palette_->currentRow();
+        {
+            const QSignalBlocker blocker(palette_);
+            fillPalette();
+            palette_->setCurrentRow(chosen);
+        }
+        if (grid_->isWorld())
+            canvas_->setWorldTilePicture(field.record,
+                                         toImage(maps::worldTilePicture(preview(), field.record, context_.palette)));
+        else
+            redraw();
+    }
+}
+
+RomImage MapEditPanel::preview() const
+{
+    RomImage drawn = context_.image;
+    if (grid_)
+        grid_->applyFields(drawn);
+    return drawn;
+}
+
+void MapEditPanel::fillTileset()
+{
+    const QSignalBlocker blocker(tilesetTable_);
+    tilesetFields_.clear();
+    tilesetTable_->setRowCount(0);
+    if (!grid_)
+        return;
+    const maps::TilesetFields tileset =
+        maps::tilesetFields(context_.image, context_.session.definitions(),
+                            grid_->isWorld() ? std::nullopt : std::optional<int>(grid_->map()), chosenId(), *grid_);
+    tilesetFields_ = tileset.fields;
+    tilesetScope_->setText(QString::fromStdString(tileset.scope));
+    tilesetTable_->setRowCount(static_cast<int>(tilesetFields_.size()));
+    for (int row = 0; row < static_cast<int>(tilesetFields_.size()); ++row) {
+        const maps::MapField &field = tilesetFields_[static_cast<std::size_t>(row)];
+        auto *label = new QTableWidgetItem(QString::fromStdString(field.label));
+        label->setFlags(label->flags() & ~Qt::ItemIsEditable);
+        label->setToolTip(QString::fromStdString(field.label + "\n" + field.table->title + ", " + field.field->label));
+        tilesetTable_->setItem(row, 0, label);
+        tilesetTable_->setItem(row, 1,
+                               new QTableWidgetItem(QString::fromStdString(tables::cellText(
+                                   *field.field, grid_->fieldValue(context_.image, *field.field, field.record), {}))));
+    }
+    fillPatterns();
+}
+
+void MapEditPanel::fillPatterns()
+{
+    patternList_->clear();
+    if (!grid_)
+        return;
+    const RomImage drawn = preview();
+    // The pattern tiles the chosen entry is drawn from, in its palette.
+    std::array<std::int64_t, 256> patterns{};
+    std::array<std::uint8_t, 4> colors{};
+    if (grid_->isWorld()) {
+        for (int k = 0; k < 256; ++k)
+            patterns[static_cast<std::size_t>(k)] = maps::kWorldPatterns + 16 * k;
+        colors = maps::worldPalettes(drawn)[drawn.game(maps::kWorldAttributes + chosenId()) & 3];
+    } else {
+        const maps::TownMap town = maps::decodeTownMap(drawn, grid_->map());
+        patterns = maps::townPatternTable(town);
+        const std::uint8_t tile = maps::blockQuarter(drawn, town.interior, chosenId(), 0);
+        colors = maps::townPalettes(
+            drawn, town)[static_cast<std::size_t>(maps::tilePalette(drawn, town.interior, tile, town.fill))];
+    }
+    for (int k = 0; k < 256; ++k) {
+        maps::RgbPicture tile{16, 16, std::vector<std::uint8_t>(16 * 16 * 3)};
+        const std::int64_t at = patterns[static_cast<std::size_t>(k)];
+        maps::drawTile(tile, 0, 0, drawn, {at, at, at, at}, colors, context_.palette);
+        auto *item =
+            new QListWidgetItem(QIcon(QPixmap::fromImage(toImage(tile, 0, 0, 8, 8).scaled(16, 16))), QString());
+        item->setToolTip(QStringLiteral("Pattern tile 0x%1").arg(k, 2, 16, QLatin1Char('0')));
+        patternList_->addItem(item);
+    }
+}
+
+void MapEditPanel::patternChosen(int pattern)
+{
+    // Only a tile's quarters are pattern tiles (a block's are 16 x 16 tiles).
+    const int row = tilesetTable_->currentRow();
+    if (!grid_ || row < 0 || row >= static_cast<int>(tilesetFields_.size()))
+        return;
+    const maps::MapField field = tilesetFields_[static_cast<std::size_t>(row)];
+    const bool quarter = field.field->name == "top_left" || field.field->name == "top_right"
+                         || field.field->name == "bottom_left" || field.field->name == "bottom_right";
+    if (!quarter || field.table->key.ends_with("_blocks"))
+        return;
+    editField(field, pattern);
+    tilesetTable_->setCurrentCell(row, 1);
 }
 
 bool MapEditPanel::save()

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] QUndoStack *undoStack() const { return undoStack_; }
     [[nodiscard]] QTableWidget *triggerTable() const { return triggerTable_; }
     [[nodiscard]] QTableWidget *fieldTable() const { return fieldTable_; }
+    [[nodiscard]] QTableWidget *tilesetTable() const { return tilesetTable_; }
+    [[nodiscard]] QListWidget *patternList() const { return patternList_; }
     [[nodiscard]] const maps::GridEdit &grid() const { return *grid_; }
     // Applies or takes back a stroke's cells and draws them (the undo stack's commands call it).
     void applyStroke(const std::vector<maps::CellChange> &changes, bool undo);
@@ -66,8 +68,15 @@ private:
     void fillTriggers();
     void triggerEdited(int row, int column);
     void fillFields();
-    void fieldEdited(int row, int column);
+    void fillTileset();
+    void fillPatterns();
+    // A value typed into a row of one of the value tables.
+    void fieldEdited(const std::vector<maps::MapField> &fields, QTableWidget *table, int row, int column);
+    void editField(const maps::MapField &field, std::int64_t value);
     void setField(const maps::MapField &field, std::int64_t value);
+    void patternChosen(int pattern);
+    // The image as Save would write the values set here (the tileset drawn with its edits).
+    [[nodiscard]] RomImage preview() const;
     // Asks once per map before the first change to an NPC set other maps show too. False: the user said No.
     [[nodiscard]] bool mayChangeNpcSet();
     [[nodiscard]] tables::Labels choicesOf(const maps::MapField &field) const;
@@ -88,8 +97,13 @@ private:
     QUndoStack *undoStack_;
     QTableWidget *triggerTable_;
     QTableWidget *fieldTable_;
-    std::vector<maps::MapField> fields_;   // the rows of fieldTable_
-    std::vector<maps::CellChange> stroke_; // the stroke under way
+    std::vector<maps::MapField> fields_; // the rows of fieldTable_
+    QWidget *tilesetPage_;
+    QLabel *tilesetScope_;
+    QTableWidget *tilesetTable_;
+    QListWidget *patternList_;
+    std::vector<maps::MapField> tilesetFields_; // the rows of tilesetTable_
+    std::vector<maps::CellChange> stroke_;      // the stroke under way
     std::optional<QPoint> strokeStart_;
     bool sharedAccepted_ = false; // the question about a shared tilemap was answered Yes
     bool sharedNpcsAccepted_ = false;
