@@ -46,6 +46,26 @@ protected:
         const int side = 16 * canvas.zoom();
         return {tile.x() * side + side / 2, tile.y() * side + side / 2};
     }
+
+    // The main window on a copy of the sample (file `rom`), its Map Viewer in Edit mode on the world.
+    struct Editing {
+        std::string rom;
+        std::unique_ptr<CRomEditorDlg> window;
+        CMapViewer *viewer = nullptr;
+        MapEditPanel *panel = nullptr;
+    };
+    Editing startEditing()
+    {
+        Editing editing;
+        editing.rom = dir.write("rom.nes", test::sampleBytes());
+        editing.window = startOn(editing.rom);
+        editing.window->show();
+        editing.window->mapViewerAction()->trigger();
+        editing.viewer = editing.window->mapViewer();
+        editing.viewer->editCheck()->setChecked(true);
+        editing.panel = editing.viewer->editPanel();
+        return editing;
+    }
 };
 
 TEST_F(MapViewerTest, ListsEveryMapAndDrawsTheWorldWithItsEntrances)
@@ -201,13 +221,11 @@ void stroke(MapCanvas &canvas, QPoint from, QPoint to)
 
 TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
 {
-    const std::string rom = dir.write("rom.nes", test::sampleBytes());
-    auto window = startOn(rom);
-    window->show();
-    window->mapViewerAction()->trigger();
-    CMapViewer *viewer = window->mapViewer();
-    viewer->editCheck()->setChecked(true);
-    MapEditPanel *panel = viewer->editPanel();
+    Editing editing = startEditing();
+    const std::string &rom = editing.rom;
+    auto &window = editing.window;
+    CMapViewer *viewer = editing.viewer;
+    MapEditPanel *panel = editing.panel;
     ASSERT_TRUE(panel->isVisible());
     EXPECT_GE(panel->width(), panel->minimumSizeHint().width()) << "the splitter gives the panel room";
     EXPECT_EQ(panel->palette()->count(), 128);
@@ -309,13 +327,10 @@ TEST_F(MapViewerTest, EditModePaintsUndoesAndSavesOnlyThePaintedRows)
 
 TEST_F(MapViewerTest, CopiesARectangleAndPastesItAsOneStroke)
 {
-    const std::string rom = dir.write("rom.nes", test::sampleBytes());
-    auto window = startOn(rom);
-    window->show();
-    window->mapViewerAction()->trigger();
-    CMapViewer *viewer = window->mapViewer();
-    viewer->editCheck()->setChecked(true);
-    MapEditPanel *panel = viewer->editPanel();
+    Editing editing = startEditing();
+    auto &window = editing.window;
+    CMapViewer *viewer = editing.viewer;
+    MapEditPanel *panel = editing.panel;
     const maps::GridEdit before = panel->grid();
     // A piece of the continent, to paste onto the sea in the corner.
     int left = 0;
@@ -347,13 +362,11 @@ TEST_F(MapViewerTest, CopiesARectangleAndPastesItAsOneStroke)
 
 TEST_F(MapViewerTest, SetsChestContentsMusicAndEntrancesBesideTheMap)
 {
-    const std::string rom = dir.write("rom.nes", test::sampleBytes());
-    auto window = startOn(rom);
-    window->show();
-    window->mapViewerAction()->trigger();
-    CMapViewer *viewer = window->mapViewer();
-    viewer->editCheck()->setChecked(true);
-    MapEditPanel *panel = viewer->editPanel();
+    Editing editing = startEditing();
+    const std::string &rom = editing.rom;
+    auto &window = editing.window;
+    CMapViewer *viewer = editing.viewer;
+    MapEditPanel *panel = editing.panel;
     QTableWidget *fields = panel->fieldTable();
     const auto rowOf = [&](const QString &label) {
         for (int row = 0; row < fields->rowCount(); ++row)
@@ -395,13 +408,11 @@ TEST_F(MapViewerTest, SetsChestContentsMusicAndEntrancesBesideTheMap)
 
 TEST_F(MapViewerTest, MakesACopyOfASharedTilemapForOneMap)
 {
-    const std::string rom = dir.write("rom.nes", test::sampleBytes());
-    auto window = startOn(rom);
-    window->show();
-    window->mapViewerAction()->trigger();
-    CMapViewer *viewer = window->mapViewer();
-    viewer->editCheck()->setChecked(true);
-    MapEditPanel *panel = viewer->editPanel();
+    Editing editing = startEditing();
+    const std::string &rom = editing.rom;
+    auto &window = editing.window;
+    CMapViewer *viewer = editing.viewer;
+    MapEditPanel *panel = editing.panel;
     viewer->mapList()->setCurrentRow(11);
     const maps::TownMap other = maps::decodeTownMap(window->image(), 11);
     const std::uint8_t block = panel->grid().at(3, 3);
@@ -422,13 +433,11 @@ TEST_F(MapViewerTest, MakesACopyOfASharedTilemapForOneMap)
 
 TEST_F(MapViewerTest, TheTilesetTabSetsAQuarterFromThePatternTableAndDrawsItAtOnce)
 {
-    const std::string rom = dir.write("rom.nes", test::sampleBytes());
-    auto window = startOn(rom);
-    window->show();
-    window->mapViewerAction()->trigger();
-    CMapViewer *viewer = window->mapViewer();
-    viewer->editCheck()->setChecked(true);
-    MapEditPanel *panel = viewer->editPanel();
+    Editing editing = startEditing();
+    const std::string &rom = editing.rom;
+    auto &window = editing.window;
+    CMapViewer *viewer = editing.viewer;
+    MapEditPanel *panel = editing.panel;
     const std::uint8_t tile = panel->grid().at(0, 0);
     panel->palette()->setCurrentRow(tile);
     QTableWidget *tileset = panel->tilesetTable();

@@ -42,10 +42,7 @@ CFontDlg::CFontDlg(const EditorContext &context, QWidget *parent)
     drawing_->setColors(screenColors());
     ui->fontLayout->insertLayout(1, drawing_->controls());
     setTabOrder(findChild<QWidget *>(QStringLiteral("redoButton")), ui->zoomCombo);
-    connect(ui->pictureView, &TileCanvasView::pixelPressed, drawing_, &TileDrawing::press);
-    connect(ui->pictureView, &TileCanvasView::pixelDragged, drawing_, &TileDrawing::drag);
-    connect(ui->pictureView, &TileCanvasView::released, drawing_, &TileDrawing::release);
-    connect(drawing_, &TileDrawing::drawn, ui->pictureView, qOverload<>(&QWidget::update));
+    drawing_->attach(ui->pictureView);
 
     connect(ui->saveButton, &QPushButton::clicked, this, [this] { (void)drawing_->save(this); });
     connect(ui->exitButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -31,10 +31,7 @@ CGraphic::CGraphic(const EditorContext &context, TileBlock block, int callerKind
     drawing_->setColors(nesTileColors(context_.palette, colorSlots_));
     ui->graphicLayout->insertLayout(1, drawing_->controls());
     setTabOrder(findChild<QWidget *>(QStringLiteral("redoButton")), ui->zoomCombo);
-    connect(ui->pictureView, &TileCanvasView::pixelPressed, drawing_, &TileDrawing::press);
-    connect(ui->pictureView, &TileCanvasView::pixelDragged, drawing_, &TileDrawing::drag);
-    connect(ui->pictureView, &TileCanvasView::released, drawing_, &TileDrawing::release);
-    connect(drawing_, &TileDrawing::drawn, ui->pictureView, qOverload<>(&QWidget::update));
+    drawing_->attach(ui->pictureView);
     ui->pictureView->setZoom(1);
     connect(ui->zoomCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         ui->pictureView->setZoom(index + 1);

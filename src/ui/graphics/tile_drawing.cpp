@@ -11,6 +11,7 @@
 
 #include "ui/common/done_command.h"
 #include "ui/common/ui_services.h"
+#include "ui/graphics/tile_canvas_view.h"
 
 namespace talvek {
 
@@ -44,6 +45,14 @@ TileDrawing::TileDrawing(const EditorContext &context, Locate locate, QWidget *p
     controls_->addWidget(undoButton);
     controls_->addWidget(redoButton);
     controls_->addStretch(1);
+}
+
+void TileDrawing::attach(TileCanvasView *view)
+{
+    connect(view, &TileCanvasView::pixelPressed, this, &TileDrawing::press);
+    connect(view, &TileCanvasView::pixelDragged, this, &TileDrawing::drag);
+    connect(view, &TileCanvasView::released, this, &TileDrawing::release);
+    connect(this, &TileDrawing::drawn, view, qOverload<>(&QWidget::update));
 }
 
 void TileDrawing::setColors(const TileColors &colors)

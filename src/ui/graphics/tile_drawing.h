@@ -20,6 +20,8 @@ class QWidget;
 
 namespace talvek {
 
+class TileCanvasView;
+
 // Drawing on tiles shown by a viewer, in the four colours on screen: a pencil (click and drag), a fill inside
 // one tile, the right button picks a pixel's colour, each stroke one undo entry. Strokes change a copy of the
 // image; save() puts the changed bytes into the image through the one whole-image save.
@@ -39,6 +41,8 @@ public:
     [[nodiscard]] bool hasUnsavedStrokes() const { return !changed_.empty(); }
     [[nodiscard]] QUndoStack *undoStack() const { return undoStack_; }
 
+    // Draws with the mouse over a viewer's picture and repaints it after each change.
+    void attach(TileCanvasView *view);
     // The viewer's mouse, in picture pixels.
     void press(QPoint pixel, Qt::MouseButton button);
     void drag(QPoint pixel);
