@@ -473,7 +473,7 @@ BENCHMARK(openDialog<CText>)->Name("open/Text")->Unit(benchmark::kMillisecond);
 BENCHMARK(openDialog<CShop>)->Name("open/Shop")->Unit(benchmark::kMillisecond);
 BENCHMARK(openDialog<CFontDlg>)->Name("open/Font")->Unit(benchmark::kMillisecond);
 BENCHMARK(openDialog<CFormation>)->Name("open/Formation")->Unit(benchmark::kMillisecond);
-BENCHMARK(openGraphic)->Name("open/Graphics viewer")->Unit(benchmark::kMillisecond);
+BENCHMARK(openGraphic)->Name("open/Graphics editor")->Unit(benchmark::kMillisecond);
 BENCHMARK(redrawTileBrowser)->Name("draw/Tile Browser, a full window of tiles")->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeWorldRows)->Name("maps/decode all 256 world rows")->Unit(benchmark::kMillisecond);
 BENCHMARK(drawTownMap)->Name("maps/decode and draw one town map")->Unit(benchmark::kMillisecond);
