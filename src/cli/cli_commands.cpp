@@ -36,6 +36,7 @@
 #include "core/tables/generic_table.h"
 #include "core/text/keyword_list.h"
 #include "core/text/number_parsing.h"
+#include "core/text/script_export.h"
 #include "core/text/text_groups.h"
 
 namespace talvek::cli {
@@ -310,6 +311,21 @@ void printText(const Options &options, const std::string &romPath, const std::st
     }
     for (int n = 0; n < entries; ++n)
         out << n << ": " << textOf(n) << '\n';
+}
+
+void exportScript(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out)
+{
+    const bool po = outPath.ends_with(".po") || outPath.ends_with(".pot");
+    if (!po && !outPath.ends_with(".csv"))
+        throw CommandError(outPath + ": the file's extension says neither PO (.po) nor CSV (.csv)");
+    const RomImage image = openRom(romPath);
+    if (!image.holdsGameLayout())
+        throw CommandError("the image is too small to hold the Final Fantasy II data");
+    const TextTable &table = namesTableFor(options, image);
+    const auto entries = scriptEntries(image, table, KeywordList::build(image, table));
+    const std::string project = utf8Of(pathFromUtf8(romPath).filename());
+    writeTextFile(outPath, po ? scriptAsPo(entries, project) : scriptAsCsv(entries));
+    out << entries.size() << " texts written to " << outPath << '\n';
 }
 
 void exportRecords(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out)

@@ -88,6 +88,8 @@ void printUses(const Options &options, const std::string &romPath, const std::st
 void printInfo(const std::string &romPath, std::ostream &out);
 // Writes the JSON document of every record kind to outPath, or to out when outPath is empty.
 void exportRecords(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out);
+// Every text entry for translation, as PO or CSV by the file's extension; prints how many texts it wrote.
+void exportScript(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out);
 // Applies a JSON document and saves the whole image to outPath (the ROM itself when empty).
 void importRecords(const Options &options, const std::string &romPath, const std::string &jsonPath,
                    const std::string &outPath);

@@ -166,6 +166,14 @@ int main(int argc, char **argv)
     mapImport->add_flag("--force", forceOut, "replace an OUT that exists and is not a ROM image");
     mapImport->add_flag("--no-history", noHistory, "record no restore point for this save");
 
+    auto *scriptCommand = app.add_subcommand("script", "every text for translation, as a PO or CSV file");
+    scriptCommand->require_subcommand(1);
+    std::string scriptRom, scriptOut;
+    auto *scriptExport =
+        scriptCommand->add_subcommand("export", "write every text entry as gettext PO (.po) or CSV (.csv)");
+    scriptExport->add_option("ROM", scriptRom, "ROM image")->required();
+    scriptExport->add_option("OUT", scriptOut, "PO or CSV file, by its extension")->required();
+
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
     std::vector<std::string> checkArguments;
@@ -261,6 +269,8 @@ int main(int argc, char **argv)
             exportTiledMap(options, mapRom, mapWhich, mapOut);
         else if (*mapImport)
             importTiledMap(options, mapRom, mapWhich, mapIn, mapImportOut, mapShared);
+        else if (*scriptExport)
+            exportScript(options, scriptRom, scriptOut, std::cout);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

@@ -239,6 +239,41 @@ TEST(CliText, GroupsEntriesAndOneEntry)
     EXPECT_NE(cli("text " + rom + " Items 46").status, 0);
 }
 
+std::string asText(const std::vector<std::uint8_t> &bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(CliScript, ExportsEveryTextAsPoAndCsv)
+{
+    test::TempDir dir;
+    const auto rom = quoted(dir.write("rom.nes", test::sampleBytes()));
+    const auto po = cli("script export " + rom + " " + quoted(dir.file("game.po")));
+    ASSERT_EQ(po.status, 0) << po.out;
+    const std::string poText = asText(test::readFile(dir.file("game.po")));
+    EXPECT_NE(poText.find("#. Items: Potion\n#. text at 0x28410, pointer at 0x28212, 5 bytes\nmsgctxt \"0 0\"\n"
+                          "msgid \"Potion\"\nmsgstr \"\"\n"),
+              std::string::npos);
+    EXPECT_NE(poText.find("msgctxt \"11 1\"\nmsgid \"\"\n\"C1*: We need the Mythril.\\n\"\n\"Where is it?\"\n"),
+              std::string::npos)
+        << "line breaks as gettext writes them";
+    if (std::system("msgfmt --version > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("msgfmt --check -o /dev/null " + quoted(dir.file("game.po")) + " 2>/dev/null").c_str()),
+                  0);
+    }
+
+    const auto csv = cli("script export " + rom + " " + quoted(dir.file("game.csv")));
+    ASSERT_EQ(csv.status, 0) << csv.out;
+    EXPECT_EQ(po.out.substr(0, po.out.find(' ')), csv.out.substr(0, csv.out.find(' '))) << "the same texts";
+    const std::string csvText = asText(test::readFile(dir.file("game.csv")));
+    EXPECT_EQ(csvText.rfind("group,entry,name,original,translation\r\n0,0,Potion,Potion,\r\n", 0), 0u);
+    EXPECT_NE(csvText.find("11,1,Dialogue 1,\"C1*: We need the Mythril.\nWhere is it?\",\r\n"), std::string::npos);
+
+    const auto refused = cli("script export " + rom + " " + quoted(dir.file("game.txt")));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.out.find("neither PO (.po) nor CSV (.csv)"), std::string::npos);
+}
+
 TEST(CliIps, CreateAndApply)
 {
     test::TempDir dir;
