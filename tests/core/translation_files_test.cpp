@@ -88,11 +88,11 @@ TEST(PoFile, PassesMsgfmtCheck)
     if (std::system("msgfmt --version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "msgfmt (gettext) is not installed";
     const auto path = std::filesystem::temp_directory_path() / "talvek-msgfmt-check.po";
-    std::ofstream(path, std::ios::binary) << po::write(
-        {{"11 3", "Line one\nline two", "Zeile eins\nZeile zwei", {"Dialogue 1"}, false},
-         {"0 1", "Potion", "", {"Items"}, false},
-         {"0 2", "Potion", "", {"Items"}, false}},
-        "game.nes");
+    std::ofstream(path, std::ios::binary)
+        << po::write({{"11 3", "Line one\nline two", "Zeile eins\nZeile zwei", {"Dialogue 1"}, false},
+                      {"0 1", "Potion", "", {"Items"}, false},
+                      {"0 2", "Potion", "", {"Items"}, false}},
+                     "game.nes");
     const std::string command = "msgfmt --check -o /dev/null '" + path.string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::filesystem::remove(path);

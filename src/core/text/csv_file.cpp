@@ -30,9 +30,9 @@ std::vector<Row> read(std::string_view text)
     std::string field;
     int line = 1;
     int quoteLine = 0;
-    bool quoted = false;      // inside a quoted field
-    bool afterQuote = false;  // a quoted field has closed
-    bool anything = false;    // the row has begun
+    bool quoted = false;     // inside a quoted field
+    bool afterQuote = false; // a quoted field has closed
+    bool anything = false;   // the row has begun
     const auto endField = [&] {
         row.push_back(std::move(field));
         field.clear();

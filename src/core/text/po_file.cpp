@@ -188,8 +188,8 @@ private:
             default:
                 if (e >= '0' && e <= '7') {
                     int value = 0;
-                    for (int digits = 0; digits < 3 && k + 1 < quotedText.size() && quotedText[k] >= '0'
-                                         && quotedText[k] <= '7';
+                    for (int digits = 0;
+                         digits < 3 && k + 1 < quotedText.size() && quotedText[k] >= '0' && quotedText[k] <= '7';
                          ++digits, ++k)
                         value = value * 8 + (quotedText[k] - '0');
                     --k;

@@ -10,11 +10,11 @@
 namespace talvek::po {
 
 struct Message {
-    std::string context;                 // msgctxt
-    std::string original;                // msgid
-    std::string translation;             // msgstr; empty: not translated
-    std::vector<std::string> comments;   // "#." lines, for the translator
-    bool fuzzy = false;                  // "#, fuzzy": a guess a translator has not confirmed
+    std::string context;               // msgctxt
+    std::string original;              // msgid
+    std::string translation;           // msgstr; empty: not translated
+    std::vector<std::string> comments; // "#." lines, for the translator
+    bool fuzzy = false;                // "#, fuzzy": a guess a translator has not confirmed
 };
 
 struct Catalog {

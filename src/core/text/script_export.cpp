@@ -65,11 +65,11 @@ std::string scriptAsPo(const std::vector<ScriptEntry> &entries, std::string_view
     for (const ScriptEntry &entry : entries)
         if (!entry.text.empty()) // gettext reads an empty msgid as the header; an empty text needs no translation
             messages.push_back({std::to_string(entry.group) + " " + std::to_string(entry.entry),
-                            entry.text,
-                            "",
-                            {entry.groupName + (entry.name.empty() ? "" : ": " + entry.name),
-                             entry.location + ", " + std::to_string(entry.bytes) + " bytes"},
-                            false});
+                                entry.text,
+                                "",
+                                {entry.groupName + (entry.name.empty() ? "" : ": " + entry.name),
+                                 entry.location + ", " + std::to_string(entry.bytes) + " bytes"},
+                                false});
     return po::write(messages, project);
 }
 
