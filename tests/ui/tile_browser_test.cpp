@@ -147,6 +147,10 @@ TEST_F(TileBrowserTest, DrawsInAWorldPaletteSavesAndAsksBeforeTheImageIsSetAside
     palettes->setCurrentIndex(world);
     const auto bytes = [&] { return window->image().bytes(); };
     const std::vector<std::uint8_t> before = bytes();
+    // Save with nothing drawn writes nothing.
+    find<QPushButton>(*browser, "saveButton")->click();
+    EXPECT_EQ(test::readFile(image.path()), before);
+    EXPECT_TRUE(services.questions.empty());
 
     // Tile 1, pixel (2, 3), in the colour after the one it has.
     const int value = (pixelOfTile(0x8010 + 16, 2, 3) + 1) % 4;
