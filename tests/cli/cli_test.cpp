@@ -251,7 +251,7 @@ TEST(CliScript, ExportsEveryTextAsPoAndCsv)
     const auto po = cli("script export " + rom + " " + quoted(dir.file("game.po")));
     ASSERT_EQ(po.status, 0) << po.out;
     const std::string poText = asText(test::readFile(dir.file("game.po")));
-    EXPECT_NE(poText.find("#. Items: Potion\n#. text at 0x28410, pointer at 0x28212, 5 bytes\nmsgctxt \"0 0\"\n"
+    EXPECT_NE(poText.find("#. Items: Potion\n#. text at 0x28610, pointer at 0x28212, 5 bytes\nmsgctxt \"0 0\"\n"
                           "msgid \"Potion\"\nmsgstr \"\"\n"),
               std::string::npos);
     EXPECT_NE(poText.find("msgctxt \"11 1\"\nmsgid \"\"\n\"C1*: We need the Mythril.\\n\"\n\"Where is it?\"\n"),

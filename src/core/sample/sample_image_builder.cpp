@@ -431,7 +431,7 @@ void SampleImageBuilder::writeDialogue(std::vector<std::uint8_t> &bytes, std::in
         std::int64_t table, bankBase, begin, end;
         int entries;
     } banks[] = {{0x18010, 0x10010, 0x18210, 0x1C000, 256},
-                 {0x28012, 0x20010, 0x29000, 0x2B900, 256},
+                 {0x28012, 0x20010, 0x29400, 0x2B900, 256},
                  {0x37F12, 0x2C010, 0x34010, 0x37F00, 80}}; // texts from $8000 of their bank on
     for (int bank = 0; bank < 3; ++bank) {
         const auto &b = banks[bank];
@@ -517,8 +517,11 @@ void SampleImageBuilder::writeCharacters(std::vector<std::uint8_t> &bytes, std::
 
 void SampleImageBuilder::writeNames(std::vector<std::uint8_t> &bytes, std::int64_t romBase) const
 {
-    // Names live in bank 0x20010 right after the name pointer table.
-    SampleTextArea area(bytes, romBase, kNameBankBase, kNamePointerTable + 0x200, 0x29000, dteTable_);
+    // Names live in bank 0x20010 after the 768-entry pointer table at 0x28010 (entries 256-511 are the names;
+    // of entries 512-767 only the first 78 and the last 16 point at texts, the rest hold the filler 0x0200).
+    constexpr std::int64_t kWholeTable = 0x28010;
+    constexpr std::int64_t kTableEnd = 0x28610;
+    SampleTextArea area(bytes, romBase, kNameBankBase, kTableEnd, 0x29400, dteTable_);
     auto name = [&](int k, std::string_view text) { area.writePointed(kNamePointerTable, k, text); };
 
     for (std::size_t i = 0; i < sample::kItemNames.size(); ++i)
@@ -541,6 +544,29 @@ void SampleImageBuilder::writeNames(std::vector<std::uint8_t> &bytes, std::int64
         name(k++, keyword);
     if (k != 256)
         throw std::logic_error("sample name table does not fill 255 entries");
+
+    auto pointAt = [&](int entry, std::int64_t target) {
+        const std::int64_t pointer = target - kNameBankBase;
+        area.writeRaw(kWholeTable + 2 * entry, static_cast<std::uint8_t>(pointer & 0xFF));
+        area.writeRaw(kWholeTable + 2 * entry + 1, static_cast<std::uint8_t>(pointer >> 8));
+    };
+    // Entries 512-575 have texts of their own, 576-589 share the first item names' texts.
+    for (int entry = 512; entry < 576; ++entry)
+        area.writePointed(kWholeTable, entry,
+                          std::string(sample::kMenuWords[static_cast<std::size_t>(entry % 16)]) + " "
+                              + std::to_string(entry - 512));
+    for (int entry = 576; entry < 590; ++entry)
+        for (int b = 0; b < 2; ++b)
+            area.writeRaw(kWholeTable + 2 * entry + b,
+                          bytes[static_cast<std::size_t>(romBase + kNamePointerTable + 2 * (entry - 575) + b)]);
+    for (int entry = 590; entry < 752; ++entry)
+        pointAt(entry, kNameBankBase + 0x0200);
+    // Entry 753 enters the text of entry 752 in the middle.
+    const std::int64_t scene = area.write(sample::kSceneTitle);
+    pointAt(752, scene);
+    pointAt(753, scene + static_cast<std::int64_t>(sample::kSceneTitle.find(' ') + 1));
+    for (int entry = 754; entry < 768; ++entry)
+        area.writePointed(kWholeTable, entry, "Scene " + std::to_string(entry - 753));
 }
 
 } // namespace talvek

@@ -41,6 +41,12 @@ inline constexpr std::array<std::string_view, 15> kKeywordNames{
 
 inline constexpr std::string_view kUnusedNameAt48 = "Spare";
 
+// Texts of the name table's entries that no text group shows.
+inline constexpr std::array<std::string_view, 16> kMenuWords{{"Row", "Front", "Back", "Order", "Config", "Speed",
+                                                              "Sound", "Cursor", "Gil", "Level", "Power", "Guard",
+                                                              "Learn", "Forget", "Keep", "Drop"}};
+inline constexpr std::string_view kSceneTitle = "Long ago the empire rose";
+
 // Monster names: 16 kinds in 8 variants.
 inline constexpr std::array<std::string_view, 16> kMonsterKinds{{"Goblin", "Imp", "Wolf", "Bat", "Slime", "Toad",
                                                                  "Hornet", "Lizard", "Ogre", "Golem", "Wraith", "Drake",
