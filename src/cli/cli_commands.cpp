@@ -36,7 +36,6 @@
 #include "core/tables/generic_table.h"
 #include "core/text/keyword_list.h"
 #include "core/text/number_parsing.h"
-#include "core/text/script_export.h"
 #include "core/text/text_groups.h"
 
 namespace talvek::cli {
@@ -66,11 +65,6 @@ void requireDataFile(const Options &options, const char *fileName)
         if (problem.unusable && problem.fileName == fileName)
             throw CommandError(problem.path.empty() ? std::string("cannot find ") + fileName + " (use --data DIR)"
                                                     : "cannot read " + problem.path);
-}
-
-void writeTextFile(const std::string &path, const std::string &text)
-{
-    writeBytes(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 // Both sets' DTE tables, for restore point summaries and diffs of images of either set.
@@ -138,6 +132,11 @@ RomImage openRom(const std::string &path)
     if (!image)
         throw CommandError("cannot read ROM " + path + " (missing, unreadable, not a file or over 32 MiB)");
     return std::move(*image);
+}
+
+void writeTextFile(const std::string &path, const std::string &text)
+{
+    writeBytes(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes)
@@ -311,21 +310,6 @@ void printText(const Options &options, const std::string &romPath, const std::st
     }
     for (int n = 0; n < entries; ++n)
         out << n << ": " << textOf(n) << '\n';
-}
-
-void exportScript(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out)
-{
-    const bool po = outPath.ends_with(".po") || outPath.ends_with(".pot");
-    if (!po && !outPath.ends_with(".csv"))
-        throw CommandError(outPath + ": the file's extension says neither PO (.po) nor CSV (.csv)");
-    const RomImage image = openRom(romPath);
-    if (!image.holdsGameLayout())
-        throw CommandError("the image is too small to hold the Final Fantasy II data");
-    const TextTable &table = namesTableFor(options, image);
-    const auto entries = scriptEntries(image, table, KeywordList::build(image, table));
-    const std::string project = utf8Of(pathFromUtf8(romPath).filename());
-    writeTextFile(outPath, po ? scriptAsPo(entries, project) : scriptAsCsv(entries));
-    out << entries.size() << " texts written to " << outPath << '\n';
 }
 
 void exportRecords(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out)

@@ -33,6 +33,7 @@ struct Options {
 // and the NES palette of the data files.
 [[nodiscard]] RomImage openRom(const std::string &path);
 void writeBytes(const std::string &path, std::span<const std::uint8_t> bytes);
+void writeTextFile(const std::string &path, const std::string &text);
 [[nodiscard]] const NesPalette &loadPalette(const Options &options);
 // A whole file of at most 32 MiB, as ROMs and patches are read (CommandError when it cannot be).
 [[nodiscard]] std::vector<std::uint8_t> readWhole(const std::string &path);
@@ -88,8 +89,6 @@ void printUses(const Options &options, const std::string &romPath, const std::st
 void printInfo(const std::string &romPath, std::ostream &out);
 // Writes the JSON document of every record kind to outPath, or to out when outPath is empty.
 void exportRecords(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out);
-// Every text entry for translation, as PO or CSV by the file's extension; prints how many texts it wrote.
-void exportScript(const Options &options, const std::string &romPath, const std::string &outPath, std::ostream &out);
 // Applies a JSON document and saves the whole image to outPath (the ROM itself when empty).
 void importRecords(const Options &options, const std::string &romPath, const std::string &jsonPath,
                    const std::string &outPath);

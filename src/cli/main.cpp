@@ -4,6 +4,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/map_commands.h"
+#include "cli/script_commands.h"
 #include "core/platform/file_system.h"
 #include "core/platform/utf8_path.h"
 
@@ -173,6 +174,17 @@ int main(int argc, char **argv)
         scriptCommand->add_subcommand("export", "write every text entry as gettext PO (.po) or CSV (.csv)");
     scriptExport->add_option("ROM", scriptRom, "ROM image")->required();
     scriptExport->add_option("OUT", scriptOut, "PO or CSV file, by its extension")->required();
+    std::string scriptIn, scriptImportOut;
+    bool scriptForce = false;
+    auto *scriptImport = scriptCommand->add_subcommand(
+        "import", "write a PO or CSV file's translations, moving texts to fit, and save the image");
+    scriptImport->add_option("ROM", scriptRom, "ROM image")->required();
+    scriptImport->add_option("IN", scriptIn, "PO or CSV file, by its extension")->required();
+    scriptImport->add_option("-o", scriptImportOut, "write the result here instead of over ROM");
+    scriptImport->add_flag("--force", scriptForce, "import entries whose text changed in the image since export");
+    scriptImport->add_flag("--no-history", noHistory, "record no restore point for this save");
+    auto *scriptSpace = scriptCommand->add_subcommand("space", "each bank's text space: ranges, bytes used and free");
+    scriptSpace->add_option("ROM", scriptRom, "ROM image")->required();
 
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
@@ -271,6 +283,10 @@ int main(int argc, char **argv)
             importTiledMap(options, mapRom, mapWhich, mapIn, mapImportOut, mapShared);
         else if (*scriptExport)
             exportScript(options, scriptRom, scriptOut, std::cout);
+        else if (*scriptImport)
+            return importScript(options, scriptRom, scriptIn, scriptImportOut, scriptForce, std::cout, std::cerr);
+        else if (*scriptSpace)
+            printTextSpaces(scriptRom, std::cout);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

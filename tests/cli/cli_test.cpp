@@ -274,6 +274,53 @@ TEST(CliScript, ExportsEveryTextAsPoAndCsv)
     EXPECT_NE(refused.out.find("neither PO (.po) nor CSV (.csv)"), std::string::npos);
 }
 
+TEST(CliScript, ImportsTranslationsBankByBankOrRefusesWritingNothing)
+{
+    test::TempDir dir;
+    const auto romPath = dir.write("rom.nes", test::sampleBytes());
+    const auto rom = quoted(romPath);
+    auto import = [&](const std::string &name, const std::string &text, const std::string &flags = "") {
+        dir.write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return cli("script import " + rom + " " + quoted(dir.file(name)) + " --no-history" + flags);
+    };
+    const std::string header = "group,entry,name,original,translation\r\n";
+
+    const auto same = import("same.csv", header + "0,0,Potion,Potion,Potion\r\n0,1,Hi-Potion,Hi-Potion,\r\n");
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "no text changed; nothing was written\n");
+    EXPECT_EQ(test::readFile(romPath), test::sampleBytes());
+
+    const auto refused = import("bad.csv", header + "0,0,Potion,Potion,Trank\r\n0,2,Ether,Ether,\xC3\x89ther\r\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "text 0 2: character '\xC3\x89' has no table entry\n");
+    EXPECT_EQ(test::readFile(romPath), test::sampleBytes()) << "nothing is written";
+
+    const std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                           "#, fuzzy\nmsgctxt \"0 3\"\nmsgid \"Elixir\"\nmsgstr \"Elixier\"\n\n"
+                           "msgctxt \"0 4\"\nmsgid \"Antidot\"\nmsgstr \"Gegengift\"\n";
+    const auto stale = import("de.po", po);
+    EXPECT_EQ(stale.status, 0);
+    EXPECT_NE(stale.out.find("1 fuzzy entry skipped\n"), std::string::npos) << stale.out;
+    EXPECT_NE(stale.out.find("text 0 4 changed in the image since export\n"), std::string::npos) << stale.out;
+    EXPECT_EQ(test::readFile(romPath), test::sampleBytes());
+
+    const auto forced = import("de.po", po, " --force");
+    EXPECT_EQ(forced.status, 0) << forced.out;
+    EXPECT_NE(forced.out.find("bank 0x20010: "), std::string::npos) << forced.out;
+    EXPECT_NE(cli("text " + rom + " 0").out.find("4: Gegengift\n"), std::string::npos);
+
+    const auto noHeader = import("plain.csv", "0,0,Potion,Potion,Trank\r\n");
+    EXPECT_NE(noHeader.status, 0);
+    EXPECT_NE(noHeader.out.find("plain.csv: row 1: the header group,entry,name,original,translation is missing"),
+              std::string::npos)
+        << noHeader.out;
+
+    const auto space = cli("script space " + rom);
+    EXPECT_EQ(space.status, 0);
+    EXPECT_EQ(space.out.rfind("bank 0xC010: used ", 0), 0u) << space.out;
+    EXPECT_NE(space.out.find("\nbank 0x2C010: used "), std::string::npos) << space.out;
+}
+
 TEST(CliIps, CreateAndApply)
 {
     test::TempDir dir;
