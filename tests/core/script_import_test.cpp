@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "core/image/image_diff.h"
 #include "core/rom/rom_image.h"
 #include "core/text/keyword_list.h"
 #include "core/text/number_format.h"
@@ -65,8 +66,9 @@ void expectOnlyTextSpaceChanged(const RomImage &before, const RomImage &after)
         mayChange[static_cast<std::size_t>(pointer.location)] =
             mayChange[static_cast<std::size_t>(pointer.location + 1)] = true;
     for (std::int64_t at = 0; at < before.size(); ++at)
-        if (!mayChange[static_cast<std::size_t>(at)])
+        if (!mayChange[static_cast<std::size_t>(at)]) {
             ASSERT_EQ(before.at(at), after.at(at)) << "a byte outside the text space changed at " << at;
+        }
 }
 
 TEST(TextSpace, SampleBanksFollowThePointersAndKeepEnteredTextsInPlace)
@@ -94,6 +96,24 @@ TEST(TextSpace, SampleBanksFollowThePointersAndKeepEnteredTextsInPlace)
     EXPECT_EQ(describeTextSpaces(image)[2], "bank 0x20010: used " + groupedNumber(names.used) + " of "
                                                 + groupedNumber(names.size) + " bytes, "
                                                 + groupedNumber(names.size - names.used) + " free, in 2 ranges");
+}
+
+TEST(TextSpace, ABankLaidOutAnewIsOneDiffLine)
+{
+    const RomImage before(test::sampleBytes(), "s.nes");
+    RomImage image = before;
+    const TextBankSpace dialogue1 = textSpaces(image)[1];
+    const TextBankLayout layout = layOutTextBank(image, dialogue1, {});
+    ASSERT_TRUE(layout.fits());
+    EXPECT_EQ(layout.usedAfter, dialogue1.used) << "the repeated texts are stored once";
+    EXPECT_GT(layout.moved, 0);
+    writeTextBankLayout(image, layout);
+    ASSERT_NE(image.bytes(), before.bytes());
+    const auto changes = diffImages(before, table(), image, table(), test::codedKinds());
+    ASSERT_EQ(changes.size(), 1u) << describeChange(changes.back());
+    EXPECT_EQ(describeChange(changes[0]),
+              "text bank 0x10010: " + std::to_string(changes[0].index) + " texts moved, none changed");
+    EXPECT_EQ(changeToJson(changes[0]).at("bank"), 0x10010);
 }
 
 TEST(ScriptImport, UntranslatedScriptsChangeNoByte)
@@ -133,8 +153,9 @@ TEST(ScriptImport, UntranslatedScriptsChangeNoByte)
         const auto longer = importScript(image, table(), translations, false);
         ASSERT_TRUE(longer.refusals.empty()) << longer.refusals.front();
         for (const KnownTextPointer &pointer : knownTextPointers(before))
-            if (pointer.group != 11 || fixedPointers.contains(pointer.location))
+            if (pointer.group != 11 || fixedPointers.contains(pointer.location)) {
                 EXPECT_EQ(reachedBytes(image, pointer), reachedBytes(before, pointer)) << pointer.name(0);
+            }
         expectOnlyTextSpaceChanged(before, image);
     }
 }
@@ -158,11 +179,17 @@ TEST(ScriptImport, LongerItemNamesFitByPackingAndEveryOtherTextStays)
         EXPECT_EQ(plainName(image, 0x28212 + 2 * entry), plainName(before, 0x28212 + 2 * entry) + "-ex");
     // Every other pointer reaches the same bytes as before, wherever they now lie.
     for (const KnownTextPointer &pointer : knownTextPointers(before))
-        if (pointer.group != 0)
+        if (pointer.group != 0) {
             EXPECT_EQ(reachedBytes(image, pointer), reachedBytes(before, pointer)) << pointer.name(0);
+        }
     EXPECT_EQ(plainName(image, 0x28010 + 2 * 576), "Potion") << "a pointer sharing a translated text keeps the old";
     EXPECT_EQ(image.at(0x285F2), before.at(0x285F2)) << "a text entered in the middle stays";
     expectOnlyTextSpaceChanged(before, image);
+    const auto changes = diffImages(before, table(), image, table(), test::codedKinds());
+    EXPECT_EQ(describeChange(changes.back()).substr(0, 19), "text bank 0x20010: ");
+    EXPECT_EQ(changes.back().entry, 46) << "the item names changed";
+    for (const ImageChange &change : changes)
+        EXPECT_NE(change.type, ImageChange::Type::Bytes) << describeChange(change);
 
     // Deterministic: the same import on the same image gives the same bytes.
     RomImage again = before;

@@ -18,6 +18,7 @@
 #include "core/rom/read_trace.h"
 #include "core/text/keyword_list.h"
 #include "core/text/text_groups.h"
+#include "core/text/text_space.h"
 
 namespace talvek {
 namespace {
@@ -487,6 +488,62 @@ void addTextChanges(const RomImage &a, const TextTable &aNames, const RomImage &
     }
 }
 
+// A bank laid out anew: its texts that only moved make one line, which accounts for the bank's pointers and its
+// text space in both images. Texts whose words changed are listed one by one before it.
+void addTextMoves(const RomImage &a, const RomImage &b, ByteLedger &ledger, std::vector<ImageChange> &out)
+{
+    const auto pointers = knownTextPointers(a);
+    std::vector<std::pair<std::int64_t, std::int64_t>> pointerSpans;
+    for (const KnownTextPointer &pointer : pointers)
+        pointerSpans.emplace_back(pointer.location, pointer.location + 2);
+    if (!ledger.touches(pointerSpans))
+        return; // nothing moved
+    const auto spacesA = textSpaces(a);
+    const auto spacesB = textSpaces(b);
+    std::set<std::int64_t> banks;
+    for (const TextBankSpace &space : spacesA)
+        banks.insert(space.bankBase);
+    for (const TextBankSpace &space : spacesB)
+        banks.insert(space.bankBase);
+    for (const std::int64_t bank : banks) {
+        int moved = 0;
+        int changed = 0;
+        std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+        for (const KnownTextPointer &pointer : pointers) {
+            if (pointer.bankBase != bank)
+                continue;
+            spans.emplace_back(pointer.location, pointer.location + 2);
+            const auto textA = textReachedBy(a, pointer);
+            const auto textB = textReachedBy(b, pointer);
+            auto bytesOf = [](const RomImage &image, const std::optional<ReachedText> &text) {
+                return text ? std::vector<std::uint8_t>(image.bytes().begin() + text->begin,
+                                                        image.bytes().begin() + text->end)
+                            : std::vector<std::uint8_t>{};
+            };
+            if (bytesOf(a, textA) != bytesOf(b, textB))
+                ++changed;
+            else if (textA && textB && textA->begin != textB->begin)
+                ++moved;
+        }
+        if (moved == 0)
+            continue;
+        for (const auto *spaces : {&spacesA, &spacesB})
+            for (const TextBankSpace &space : *spaces)
+                if (space.bankBase == bank)
+                    spans.insert(spans.end(), space.ranges.begin(), space.ranges.end());
+        ImageChange line;
+        line.type = ImageChange::Type::TextsMoved;
+        line.start = bank;
+        line.index = moved;
+        line.entry = changed;
+        out.push_back(std::move(line));
+        for (const auto &[start, end] : spans)
+            for (std::int64_t i = start; i < end; ++i)
+                if (ledger.differs(i))
+                    ledger.claim(i);
+    }
+}
+
 } // namespace
 
 std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &beforeNames, const RomImage &after,
@@ -500,6 +557,7 @@ std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &bef
     if (before.holdsGameLayout() && after.holdsGameLayout() && before.romBase() == after.romBase()) {
         addFieldChanges(before, beforeNames, after, afterNames, catalog, ledger, changes);
         addTextChanges(before, beforeNames, after, afterNames, ledger, changes);
+        addTextMoves(before, after, ledger, changes);
     }
     ledger.addRanges(changes);
     return changes;
@@ -545,6 +603,10 @@ std::string describeChange(const ImageChange &change)
     case ImageChange::Type::Moved:
         return change.kind + ": " + std::to_string(change.index) + " "
                + (change.kind == maps::kWorldMapKey ? "row" : "tilemap") + (change.index == 1 ? "" : "s") + " moved";
+    case ImageChange::Type::TextsMoved:
+        return "text " + textBankName(change.start) + ": " + std::to_string(change.index)
+               + (change.index == 1 ? " text" : " texts") + " moved, "
+               + (change.entry == 0 ? std::string("none") : std::to_string(change.entry)) + " changed";
     case ImageChange::Type::Bytes: break;
     }
     char range[96];
@@ -575,6 +637,11 @@ Json changeToJson(const ImageChange &change)
                 {"old", change.before},
                 {"new", change.after}};
     case ImageChange::Type::Moved: return {{"kind", change.kind}, {"moved", change.index}};
+    case ImageChange::Type::TextsMoved:
+        return {{"kind", std::string(kTextKey)},
+                {"bank", change.start},
+                {"moved", change.index},
+                {"changed", change.entry}};
     case ImageChange::Type::Bytes: break;
     }
     return {{"kind", "bytes"}, {"start", change.start}, {"end", change.end}, {"count", change.end - change.start + 1}};

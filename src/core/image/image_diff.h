@@ -14,17 +14,17 @@ namespace talvek {
 
 // One difference between two images, in the editors' terms.
 struct ImageChange {
-    enum class Type { Field, Text, Bytes, Moved };
+    enum class Type { Field, Text, Bytes, Moved, TextsMoved };
     Type type = Type::Bytes;
     std::string kind;          // Field: the export's key ("armor", "gil_amounts", "gil")
-    int index = -1;            // Field: the element; -1 for a key holding one value. Moved: how many moved
+    int index = -1;            // Field: the element; -1 for a key holding one value. Moved, TextsMoved: how many moved
     std::string name;          // Field: the record's name where the export lists one
     std::string path;          // Field: the value inside the element ("skills.knife.level"); empty for all of it
     json_support::Json before; // Field and Text: the value as the export (or the text editor) shows it
     json_support::Json after;
     int group = 0;          // Text: the text group's number
-    int entry = 0;          // Text: the entry in it
-    std::int64_t start = 0; // Bytes: file offsets, end inclusive
+    int entry = 0;          // Text: the entry in it. TextsMoved: how many of the bank's texts changed
+    std::int64_t start = 0; // Bytes: file offsets, end inclusive. TextsMoved: the bank
     std::int64_t end = 0;
 };
 
@@ -53,10 +53,11 @@ struct NameTables {
 
 // One line: `armor 1 "Leather Helm": defense 4 -> 12`, `gil_amounts 7: 640 -> 360`,
 // `text 11 3: "old" -> "new"`, `world_map 40 17: 3 -> 5`, `world_map: 12 rows moved` (stored anew, the same ids),
-// `bytes 0x1F-0x22 (4 bytes)`.
+// `text bank 0x20010: 212 texts moved, none changed` (a bank laid out anew), `bytes 0x1F-0x22 (4 bytes)`.
 [[nodiscard]] std::string describeChange(const ImageChange &change);
 // The same as a JSON object: {"kind", "index", "name", "field", "old", "new"}, {"kind": "text", "group",
-// "entry", "old", "new"}, {"kind", "moved"} or {"kind": "bytes", "start", "end", "count"}.
+// "entry", "old", "new"}, {"kind", "moved"}, {"kind": "text", "bank", "moved", "changed"} or {"kind": "bytes",
+// "start", "end", "count"}.
 [[nodiscard]] json_support::Json changeToJson(const ImageChange &change);
 
 } // namespace talvek

@@ -130,6 +130,30 @@ std::vector<KnownTextPointer> knownTextPointers(const RomImage &image)
     return pointers;
 }
 
+std::optional<ReachedText> textReachedBy(const RomImage &image, const KnownTextPointer &pointer)
+{
+    if (pointer.location < 0 || pointer.location + 1 >= image.size())
+        return std::nullopt;
+    const std::int64_t value = image.at(pointer.location) | (image.at(pointer.location + 1) << 8);
+    if (value < kWindowBegin || value >= kWindowEnd)
+        return std::nullopt;
+    const std::int64_t base = image.romBase() + pointer.bankBase;
+    const std::int64_t windowEnd = std::min(base + kWindowEnd, image.size());
+    ReachedText text{base + value, windowEnd, false};
+    if (text.begin >= windowEnd)
+        return std::nullopt;
+    for (std::int64_t at = text.begin; at < windowEnd;) {
+        const std::uint8_t byte = image.at(at);
+        if (byte == kEndOfString) {
+            text.end = at + 1;
+            text.terminated = true;
+            break;
+        }
+        at += (pointer.dialogue && (byte == kFingerCode || byte == kKeywordCode)) ? 2 : 1;
+    }
+    return text;
+}
+
 std::vector<TextBankSpace> textSpaces(const RomImage &image)
 {
     std::map<std::int64_t, TextBankSpace> banks;
@@ -139,24 +163,10 @@ std::vector<TextBankSpace> textSpaces(const RomImage &image)
         return {};
     const auto reserved = reservedRanges(image, pointers);
     for (const KnownTextPointer &pointer : pointers) {
-        const std::int64_t value = image.at(pointer.location) | (image.at(pointer.location + 1) << 8);
-        if (value < kWindowBegin || value >= kWindowEnd)
+        const auto reached = textReachedBy(image, pointer);
+        if (!reached)
             continue; // a filler, or not a text of this bank
-        const std::int64_t base = image.romBase() + pointer.bankBase;
-        const std::int64_t begin = base + value;
-        const std::int64_t windowEnd = std::min(base + kWindowEnd, image.size());
-        if (begin >= windowEnd)
-            continue;
-        Span span{begin, windowEnd, 0, false};
-        for (std::int64_t at = begin; at < windowEnd;) {
-            const std::uint8_t byte = image.at(at);
-            if (byte == kEndOfString) {
-                span.end = at + 1;
-                span.movable = true;
-                break;
-            }
-            at += (pointer.dialogue && (byte == kFingerCode || byte == kKeywordCode)) ? 2 : 1;
-        }
+        Span span{reached->begin, reached->end, 0, reached->terminated};
         span.movable = span.movable && !overlapsAny(reserved, span.begin, span.end);
         TextBankSpace &bank = banks[pointer.bankBase];
         bank.bankBase = pointer.bankBase;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,15 @@ struct KnownTextPointer {
     // "text 11 40", or "pointer at 0x28410" for a pointer no group shows.
     [[nodiscard]] std::string name(std::int64_t romBase) const;
 };
+
+// The bytes a pointer reaches, [begin, end) as buffer indexes with the terminator; none for a filler or a value
+// outside its bank. Without a terminator in its bank the text runs to the bank's end and terminated is false.
+struct ReachedText {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    bool terminated = true;
+};
+[[nodiscard]] std::optional<ReachedText> textReachedBy(const RomImage &image, const KnownTextPointer &pointer);
 
 // Every known pointer once (a location two tables share is named by its Text editor entry), in table order.
 [[nodiscard]] std::vector<KnownTextPointer> knownTextPointers(const RomImage &image);
