@@ -30,6 +30,9 @@
 #include "core/search/cross_references.h"
 #include "core/search/text_search.h"
 #include "core/text/keyword_list.h"
+#include "core/text/po_file.h"
+#include "core/text/script_export.h"
+#include "core/text/script_import.h"
 #include "core/text/text_groups.h"
 #include "ui/app/c_find_dlg.h"
 #include "ui/common/editor_context.h"
@@ -321,6 +324,36 @@ void encodeAllDialogue(benchmark::State &state)
     }
 }
 
+void exportScriptAsPo(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            scriptAsPo(scriptEntries(f.image, f.dte, KeywordList::build(f.image, f.dte)), "s.nes"));
+}
+
+// A translation that changes every text with a pointer, so that every bank is laid out anew.
+void importScriptEveryBank(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::vector<po::Message> messages;
+    for (const ScriptEntry &entry : scriptEntries(f.image, f.dte, KeywordList::build(f.image, f.dte)))
+        if (!entry.text.empty() && entry.group != kCharactersGroup && entry.group != kPrologueGroup)
+            messages.push_back({std::to_string(entry.group) + " " + std::to_string(entry.entry),
+                                entry.text,
+                                entry.text + "!",
+                                {},
+                                false});
+    const std::string po = po::write(messages, "s.nes");
+    for (auto _ : state) {
+        RomImage image = f.image;
+        const auto report = importScript(image, f.dte, readScriptPo(po).translations, false);
+        if (report.banks.size() != 4)
+            state.SkipWithError("the translation did not lay out every bank");
+        benchmark::DoNotOptimize(image.bytes().data());
+    }
+}
+
 void exportThenImport(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -499,6 +532,8 @@ BENCHMARK(bareAtomicWrite)->Name("save/bare atomic write")->Unit(benchmark::kMil
 BENCHMARK(decodeAllTexts)->Name("codec/decode every text")->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeAllDialogue)->Name("codec/encode all dialogue")->Unit(benchmark::kMillisecond);
 BENCHMARK(exportThenImport)->Name("cli/export then import")->Unit(benchmark::kMillisecond);
+BENCHMARK(exportScriptAsPo)->Name("text/export every text as PO")->Unit(benchmark::kMillisecond);
+BENCHMARK(importScriptEveryBank)->Name("text/import a PO, every bank laid out anew")->Unit(benchmark::kMillisecond);
 BENCHMARK(createBps)->Name("patch/create BPS, 300 scattered changes")->Unit(benchmark::kMillisecond);
 BENCHMARK(applyBps)->Name("patch/apply BPS, 300 scattered changes")->Unit(benchmark::kMillisecond);
 BENCHMARK(recordedSave)->Name("history/save with restore point")->Unit(benchmark::kMillisecond);

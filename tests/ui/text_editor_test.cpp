@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/text/text_codec.h"
+#include "core/text/text_space.h"
 #include "editor_fixture.h"
 #include "ui/text/c_text.h"
 
@@ -145,15 +146,17 @@ TEST_F(TextEditorTest, PlainTableReencodingAsksWhenTheTextGrows)
     find<QCheckBox>(dialog, "preferDteCheck")->setChecked(false);
     EXPECT_EQ(find<QLabel>(dialog, "byteCountLabel")->text(), QStringLiteral("7 / 5 bytes"));
 
-    services.yesNoAnswers = {false};
+    services.choiceAnswers = {2};
     click(dialog, "saveButton");
     ASSERT_EQ(services.questions.size(), 1u);
     EXPECT_NE(services.questions[0].text.find("7 bytes"), std::string::npos);
     EXPECT_NE(services.questions[0].text.find("5 bytes"), std::string::npos);
     EXPECT_NE(services.questions[0].text.find("overwrite"), std::string::npos);
-    EXPECT_EQ(image.bytes(), test::sampleBytes()) << "No writes nothing";
+    EXPECT_EQ(services.choiceButtons[0],
+              (QStringList{QStringLiteral("Move it"), QStringLiteral("Overwrite"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(image.bytes(), test::sampleBytes()) << "Cancel writes nothing";
 
-    services.yesNoAnswers = {true};
+    services.choiceAnswers = {1};
     click(dialog, "saveButton");
     const std::vector<std::uint8_t> plain{0x99, 0xB2, 0xB7, 0xAC, 0xB2, 0xB1, 0x00}; // P o t i o n, one byte each
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), image.bytes().begin() + static_cast<std::ptrdiff_t>(at)));
@@ -242,6 +245,63 @@ bool holds(const std::vector<std::uint8_t> &image, std::size_t at, const std::ve
     return std::equal(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+TEST_F(TextEditorTest, MoveItLaysOutTheBankAnewAndWritesThePointers)
+{
+    openSample();
+    const RomImage before(test::sampleBytes(), "s.nes");
+    CText dialog(context());
+    const QString bankLine = find<QLabel>(dialog, "bankSpaceLabel")->text();
+    EXPECT_TRUE(bankLine.startsWith(QStringLiteral("Bank 0x20010: "))) << bankLine.toStdString();
+    EXPECT_TRUE(bankLine.endsWith(QStringLiteral(" bytes used"))) << bankLine.toStdString();
+
+    type(dialog, "nameEdit", QStringLiteral("Potion of Healing"));
+    services.choiceAnswers = {0};
+    click(dialog, "saveButton");
+    ASSERT_EQ(services.questions.size(), 1u);
+    const std::string &question = services.questions[0].text;
+    EXPECT_NE(question.find("\"Move it\" lays out the texts of bank 0x20010 anew"), std::string::npos) << question;
+    EXPECT_NE(question.find(" other texts move."), std::string::npos) << question;
+    EXPECT_EQ(find<QListWidget>(dialog, "entryList")->item(0)->text(), QStringLiteral("Potion of Healing"));
+    const RomImage after(image.bytes(), "s.nes");
+    for (const KnownTextPointer &pointer : knownTextPointers(before)) {
+        if (pointer.group == 0 && pointer.entry == 0)
+            continue;
+        const auto a = textReachedBy(before, pointer);
+        const auto b = textReachedBy(after, pointer);
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (a) {
+            EXPECT_TRUE(std::equal(before.bytes().begin() + a->begin, before.bytes().begin() + a->end,
+                                   after.bytes().begin() + b->begin, after.bytes().begin() + b->end))
+                << pointer.name(0);
+        }
+    }
+    EXPECT_EQ(savedFile(), image.bytes());
+    EXPECT_NE(find<QLabel>(dialog, "bankSpaceLabel")->text(), bankLine) << "the bank's use is shown anew";
+}
+
+TEST_F(TextEditorTest, ATextAnotherPointerEntersCannotBeMoved)
+{
+    auto bytes = test::sampleBytes();
+    // Dialogue 1 entry 5 enters the text of entry 4.
+    const int value = bytes[0x18010 + 8] + (bytes[0x18010 + 9] << 8) + 2;
+    bytes[0x18010 + 10] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[0x18010 + 11] = static_cast<std::uint8_t>(value >> 8);
+    openBytes(bytes);
+    CText dialog(context());
+    selectGroup(dialog, 11);
+    selectEntry(dialog, 4);
+    dialogue(dialog)->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialogue(dialog), QStringLiteral(" And more."));
+    services.yesNoAnswers = {false};
+    click(dialog, "saveButton");
+    ASSERT_EQ(services.questions.size(), 1u);
+    EXPECT_NE(services.questions[0].text.find("Moving it is not possible: text 11 4: cannot be moved, its text "
+                                              "shares bytes with text 11 5"),
+              std::string::npos)
+        << services.questions[0].text;
+    EXPECT_EQ(image.bytes(), bytes);
+}
+
 TEST_F(TextEditorTest, BytesWithoutTableTextShowAsEscapesAndSurviveSaves)
 {
     const std::size_t at = itemText(1);
@@ -254,7 +314,7 @@ TEST_F(TextEditorTest, BytesWithoutTableTextShowAsEscapesAndSurviveSaves)
     EXPECT_EQ(savedFile(), original) << "an untouched text is not re-encoded";
 
     type(dialog, "nameEdit", QStringLiteral("P{14}tions"));
-    services.yesNoAnswers = {true}; // one byte longer
+    services.choiceAnswers = {1}; // one byte longer: overwrite
     click(dialog, "saveButton");
     EXPECT_TRUE(holds(savedFile(), at, {0x99, 0x14, 0x5F, 0x44, 0xB6, 0x00})) << "the escape is the byte itself";
 
@@ -262,7 +322,7 @@ TEST_F(TextEditorTest, BytesWithoutTableTextShowAsEscapesAndSurviveSaves)
     auto *name = find<QLineEdit>(dialog, "nameEdit");
     name->clear();
     name->insert(QStringLiteral("Pötion€")); // as typed; QTest types ASCII only
-    services.yesNoAnswers = {false};
+    services.choiceAnswers = {2};
     click(dialog, "saveButton");
     ASSERT_EQ(services.questions.size(), 1u);
     EXPECT_NE(services.questions[0].text.find("left out: ö, €"), std::string::npos) << services.questions[0].text;
@@ -300,7 +360,7 @@ TEST_F(TextEditorTest, NonBreakingSpacesComeBackOutOfTheDialogueBox)
     auto *edit = dialogue(dialog);
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, QStringLiteral("C"));
-    services.yesNoAnswers = {true};
+    services.choiceAnswers = {1};
     click(dialog, "saveButton");
     EXPECT_TRUE(holds(image.bytes(), at, {0x8A, 0xE1, 0x8B, 0x8C, 0x00}));
 }

@@ -1,7 +1,10 @@
 #include "ui/text/c_text.h"
 
+#include "core/text/number_format.h"
+
 #include <QFontDatabase>
 
+#include "core/text/number_format.h"
 #include "core/text/number_parsing.h"
 #include "core/text/text_codec.h"
 #include "ui/common/changed_marker.h"
@@ -143,6 +146,7 @@ void CText::fillGroup()
         ui->pointerEdit->setText(kNoValue);
         ui->valueEdit->setText(kNoValue);
     }
+    showBankSpace();
     if (ui->entryList->count() > 0)
         ui->entryList->setCurrentRow(0); // runs the entry selection
     else
@@ -232,6 +236,35 @@ void CText::updateByteCount()
     ui->byteCountLabel->setText(QStringLiteral("%1 / %2 bytes").arg(encodedText().size()).arg(storedLength_));
 }
 
+void CText::showBankSpace()
+{
+    const TextGroup &g = kTextGroups[static_cast<std::size_t>(group())];
+    ui->bankSpaceLabel->clear();
+    if (g.pointerTable == 0)
+        return;
+    for (const TextBankSpace &space : textSpaces(context_.image))
+        if (space.bankBase == g.bankBase)
+            ui->bankSpaceLabel->setText(QStringLiteral("Bank %1: %2 of %3 bytes used")
+                                            .arg(form::fromUtf8(textBankName(space.bankBase).substr(5)),
+                                                 form::fromUtf8(groupedNumber(space.used)),
+                                                 form::fromUtf8(groupedNumber(space.size))));
+}
+
+std::optional<TextBankLayout> CText::layoutMovingEntry(const std::vector<std::uint8_t> &bytes) const
+{
+    if (!location_.pointerLocation)
+        return std::nullopt;
+    const std::int64_t bankBase = kTextGroups[static_cast<std::size_t>(group())].bankBase;
+    for (const TextBankSpace &space : textSpaces(context_.image)) {
+        if (space.bankBase != bankBase)
+            continue;
+        for (const KnownTextPointer &pointer : space.pointers)
+            if (pointer.location == *location_.pointerLocation)
+                return layOutTextBank(context_.image, space, {{pointer.location, bytes}});
+    }
+    return std::nullopt;
+}
+
 void CText::showChangedState()
 {
     if (title_.isEmpty())
@@ -282,15 +315,50 @@ bool CText::storeEditedText(std::uint16_t pointerValue)
     if (!dropped.empty())
         warnings << QStringLiteral("These characters have no entry in the table and will be left out: %1")
                         .arg(uniqueCharacters(form::fromUtf8(dropped)));
-    if (length > storedLength_)
+    std::optional<TextBankLayout> moved;
+    QString cannotMove;
+    if (length > storedLength_) {
         warnings << QStringLiteral("The new text takes %1 bytes, but the old text had %2 bytes.\n\nSaving it will "
                                    "overwrite the data that follows it.")
                         .arg(length)
                         .arg(storedLength_);
-    if (!warnings.isEmpty()
-        && !context_.services.askYesNo(this, warnings.join(QStringLiteral("\n\n")) + QStringLiteral(" Save anyway?"),
-                                       QStringLiteral("Text Editor")))
+        moved = layoutMovingEntry(bytes);
+        if (moved && !moved->fits()) {
+            cannotMove =
+                moved->refusals.empty()
+                    ? QStringLiteral("Moving it is not possible: %1 would be %2 bytes over.")
+                          .arg(form::fromUtf8(textBankName(moved->bankBase)),
+                               form::fromUtf8(groupedNumber(moved->over)))
+                    : QStringLiteral("Moving it is not possible: %1.").arg(form::fromUtf8(moved->refusals.front()));
+            moved.reset();
+        }
+    }
+    if (moved) {
+        // "Move it" first: the default answer is the one that damages nothing.
+        const QString question =
+            warnings.join(QStringLiteral("\n\n"))
+            + QStringLiteral("\n\n\"Move it\" lays out the texts of %1 anew so that the new text fits and writes "
+                             "their pointers: %2.")
+                  .arg(form::fromUtf8(textBankName(moved->bankBase)),
+                       moved->moved == 1 ? QStringLiteral("1 other text moves")
+                                         : QStringLiteral("%1 other texts move").arg(moved->moved));
+        const int answer = context_.services.askChoice(
+            this, question, {QStringLiteral("Move it"), QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
+        if (answer == 0) {
+            writeTextBankLayout(context_.image, *moved);
+            return true;
+        }
+        if (answer != 1)
+            return false;
+    } else if (!warnings.isEmpty()
+               && !context_.services.askYesNo(
+                   this,
+                   warnings.join(QStringLiteral("\n\n"))
+                       + (cannotMove.isEmpty() ? QString() : QStringLiteral("\n\n") + cannotMove)
+                       + QStringLiteral(" Save anyway?"),
+                   QStringLiteral("Text Editor"))) {
         return false;
+    }
     if (!storeTextEntry(context_.image, location_, bytes, pointerValue)) {
         context_.services.showMessage(
             this, QStringLiteral("The text does not fit before the end of the ROM image. Nothing was written."));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 
 #include "core/text/keyword_list.h"
 #include "core/text/text_groups.h"
+#include "core/text/text_space.h"
 #include "ui/common/editor_context.h"
 #include "ui/common/opens_at_record.h"
 
@@ -32,6 +34,10 @@ private:
     void save();
     [[nodiscard]] bool storeEditedText(std::uint16_t pointerValue);
     void updateByteCount();
+    // "Bank 0x20010: 12,345 of 14,000 bytes used" for a group whose texts lie in a bank's text space.
+    void showBankSpace();
+    // The entry's bank laid out anew with bytes as its text; none when the entry's text has no place in a bank.
+    [[nodiscard]] std::optional<TextBankLayout> layoutMovingEntry(const std::vector<std::uint8_t> &bytes) const;
     // "Save" in bold and a "*" in the title while the text, finger position or pointer value on screen differ
     // from the entry as selected (or "Prefer DTE" is cleared, which makes Save encode the text again).
     void showChangedState();
