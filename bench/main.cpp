@@ -332,24 +332,28 @@ void exportScriptAsPo(benchmark::State &state)
             scriptAsPo(scriptEntries(f.image, f.dte, KeywordList::build(f.image, f.dte)), "s.nes"));
 }
 
-// A translation that changes every text with a pointer, so that every bank is laid out anew.
+// A translation that changes every text with a pointer, so that every bank is laid out anew: longer where the
+// bank has room, a letter shorter in bank 0xC010, which has next to none.
 void importScriptEveryBank(benchmark::State &state)
 {
     Fixture &f = fixture();
     std::vector<po::Message> messages;
-    for (const ScriptEntry &entry : scriptEntries(f.image, f.dte, KeywordList::build(f.image, f.dte)))
-        if (!entry.text.empty() && entry.group != kCharactersGroup && entry.group != kPrologueGroup)
-            messages.push_back({std::to_string(entry.group) + " " + std::to_string(entry.entry),
-                                entry.text,
-                                entry.text + "!",
-                                {},
-                                false});
+    for (const ScriptEntry &entry : scriptEntries(f.image, f.dte, KeywordList::build(f.image, f.dte))) {
+        if (entry.text.size() < 2 || entry.group == kCharactersGroup || entry.group == kPrologueGroup)
+            continue;
+        const bool crowded = kTextGroups[static_cast<std::size_t>(entry.group)].bankBase == 0xC010;
+        messages.push_back({std::to_string(entry.group) + " " + std::to_string(entry.entry),
+                            entry.text,
+                            crowded ? entry.text.substr(0, entry.text.size() - 1) : entry.text + "!",
+                            {},
+                            false});
+    }
     const std::string po = po::write(messages, "s.nes");
     for (auto _ : state) {
         RomImage image = f.image;
         const auto report = importScript(image, f.dte, readScriptPo(po).translations, false);
         if (report.banks.size() != 4)
-            state.SkipWithError("the translation did not lay out every bank");
+            state.SkipWithError(report.refusals.empty() ? "a bank was not laid out" : report.refusals.front().c_str());
         benchmark::DoNotOptimize(image.bytes().data());
     }
 }
