@@ -116,6 +116,35 @@ TEST(TextSpace, ABankLaidOutAnewIsOneDiffLine)
     EXPECT_EQ(changeToJson(changes[0]).at("bank"), 0x10010);
 }
 
+TEST(TextSpace, TextsThatFitWhereTheyAreAlwaysFit)
+{
+    // Two ranges: "ab" and "cd" (3 bytes each with their terminators), then a byte of other data, then "xyz".
+    // Longest first, "xyz" would take the first range and leave no place for one of the short texts.
+    RomImage image(std::vector<std::uint8_t>(0x10000, 0xEE), "t.nes");
+    TextBankSpace space;
+    const std::int64_t base = image.romBase();
+    const std::vector<std::pair<std::int64_t, std::string>> texts{{0x9000, "ab"}, {0x9003, "cd"}, {0x9007, "xyz"}};
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        const auto &[at, text] = texts[t];
+        std::copy(text.begin(), text.end(), image.bytes().begin() + at);
+        image.bytes()[static_cast<std::size_t>(at) + text.size()] = kEndOfString;
+        const std::int64_t pointer = 0x100 + 2 * static_cast<std::int64_t>(t);
+        image.bytes()[static_cast<std::size_t>(pointer)] = static_cast<std::uint8_t>((at - base) & 0xFF);
+        image.bytes()[static_cast<std::size_t>(pointer) + 1] = static_cast<std::uint8_t>((at - base) >> 8);
+        space.pointers.push_back({pointer, 0, -1, -1, false});
+        space.texts.push_back({at, at + static_cast<std::int64_t>(text.size()) + 1, {t}, true});
+    }
+    const RomImage before = image;
+    const TextBankLayout layout = layOutTextBank(image, space, {});
+    ASSERT_TRUE(layout.fits()) << layout.over;
+    writeTextBankLayout(image, layout);
+    EXPECT_EQ(image.bytes(), before.bytes());
+    EXPECT_EQ(layout.moved, 0);
+
+    const TextBankLayout longer = layOutTextBank(image, space, {{0x100, {'a', 'b', 'c', 0}}});
+    EXPECT_EQ(longer.over, 1) << "one byte more than the ranges hold";
+}
+
 TEST(ScriptImport, UntranslatedScriptsChangeNoByte)
 {
     for (unsigned seed : {0u, 1u, 2u, 3u}) {

@@ -82,6 +82,40 @@ std::vector<std::pair<std::int64_t, std::int64_t>> joined(const std::vector<Stor
     return ranges;
 }
 
+// The free ranges of a text space while texts are laid out in it, in address order.
+class FreeSpace {
+public:
+    explicit FreeSpace(std::vector<std::pair<std::int64_t, std::int64_t>> ranges) : ranges_(std::move(ranges)) {}
+
+    // The first place length bytes fit, taken; -1 when none.
+    std::int64_t firstFit(std::int64_t length)
+    {
+        for (auto &[begin, end] : ranges_)
+            if (end - begin >= length) {
+                begin += length;
+                return begin - length;
+            }
+        return -1;
+    }
+
+    // Takes [at, at + length), which must be free; returns at.
+    std::int64_t take(std::int64_t at, std::int64_t length)
+    {
+        for (std::size_t r = 0; r < ranges_.size(); ++r) {
+            const auto [begin, end] = ranges_[r];
+            if (at < begin || at + length > end)
+                continue;
+            ranges_[r] = {begin, at};
+            ranges_.insert(ranges_.begin() + static_cast<std::ptrdiff_t>(r) + 1, {at + length, end});
+            return at;
+        }
+        return -1;
+    }
+
+private:
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
+};
+
 void putPointer(TextBankLayout &layout, std::int64_t location, std::int64_t value)
 {
     layout.writes.push_back(
@@ -217,6 +251,7 @@ TextBankLayout layOutTextBank(const RomImage &image, const TextBankSpace &space,
     struct Content {
         std::vector<std::size_t> pointers;
         std::int64_t firstBegin = 0; // where it was first stored: ties are laid out in address order
+        bool stored = false;         // these bytes lie at firstBegin now
         std::int64_t place = -1;
     };
     std::map<std::vector<std::uint8_t>, Content> contents;
@@ -248,6 +283,8 @@ TextBankLayout layOutTextBank(const RomImage &image, const TextBankSpace &space,
             auto [entry, inserted] = contents.try_emplace(bytes);
             if (inserted)
                 entry->second.firstBegin = text.begin;
+            if (newText == newTexts.end() && entry->second.firstBegin == text.begin)
+                entry->second.stored = true;
             entry->second.pointers.push_back(p);
             textOfPointer[static_cast<std::int64_t>(p)] = t;
         }
@@ -270,25 +307,32 @@ TextBankLayout layOutTextBank(const RomImage &image, const TextBankSpace &space,
         if (!text.movable)
             fixedBytes += text.end - text.begin;
     const auto segments = joined(space.texts, true);
-    std::vector<std::int64_t> cursors;
     std::int64_t capacity = 0;
-    for (const auto &[begin, end] : segments) {
-        cursors.push_back(begin);
+    for (const auto &[begin, end] : segments)
         capacity += end - begin;
-    }
     std::int64_t needed = 0;
+    for (const auto &entry : order)
+        needed += static_cast<std::int64_t>(entry.first->size());
+
+    // First fit, longest first. Texts that fitted where they were may not fit that way (a long text takes the
+    // room two short ones had); then the texts kept as they were stay in place and the others fill the gaps.
     std::int64_t unplaced = 0;
-    for (auto &[bytes, content] : order) {
-        const auto length = static_cast<std::int64_t>(bytes->size());
-        needed += length;
-        for (std::size_t s = 0; s < segments.size(); ++s)
-            if (segments[s].second - cursors[s] >= length) {
-                content->place = cursors[s];
-                cursors[s] += length;
-                break;
-            }
-        if (content->place < 0)
-            unplaced += length;
+    for (const bool keepStoredInPlace : {false, true}) {
+        FreeSpace free(segments);
+        unplaced = 0;
+        for (auto &[bytes, content] : order)
+            content->place = keepStoredInPlace && content->stored
+                                 ? free.take(content->firstBegin, static_cast<std::int64_t>(bytes->size()))
+                                 : -1;
+        for (auto &[bytes, content] : order) {
+            const auto length = static_cast<std::int64_t>(bytes->size());
+            if (content->place < 0)
+                content->place = free.firstFit(length);
+            if (content->place < 0)
+                unplaced += length;
+        }
+        if (unplaced == 0)
+            break;
     }
     layout.usedAfter = fixedBytes + needed;
     if (unplaced > 0)
