@@ -391,8 +391,9 @@ const char *const CText::kHelpText =
     "is capable of both, but uses 'double spacing' for the dialogue.\n"
     "\n"
     "Length: beside the text, \"12 / 14 bytes\" shows how many bytes the text takes and how many the old one had. A "
-    "text longer than the old one would overwrite the text and/or data that follows it, so Save asks before it does. "
-    "Character names are cut after 6.\n"
+    "text longer than the old one would overwrite the text and/or data that follows it, so Save asks before it does: "
+    "\"Move it\" lays out the texts of its bank anew so that it fits and rewrites their pointers. The line under the "
+    "text shows how much of the bank's text space its texts use. Character names are cut after 6.\n"
     "\n"
     "WARNING! If you are editing the Prototype, DO NOT EDIT DIALOGUE!";
 
