@@ -8,16 +8,10 @@
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
 #include "core/tables/generic_table.h"
+#include "core/text/number_format.h"
 
 namespace talvek::maps {
 namespace {
-
-std::string hex2(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-    return text;
-}
 
 // Adds a field when the definitions have it and the record is one of the table's.
 void add(std::vector<MapField> &out, const tables::TableSet &set, std::string label, std::string_view table,
@@ -77,7 +71,7 @@ TilesetFields tilesetFields(const RomImage &image, const tables::TableSet &set, 
         properties.blocked = static_cast<std::uint8_t>(valueOf(image, set, grid, "world_tiles", "blocked", id));
         properties.entrance = valueOf(image, set, grid, "world_tiles", "entrance", id) != 0;
         properties.entranceIndex = static_cast<int>(valueOf(image, set, grid, "world_tiles", "entrance_index", id));
-        out.scope = "World tile " + hex2(id) + ": " + describeWorldTile(properties)
+        out.scope = "World tile " + hexByte(id) + ": " + describeWorldTile(properties)
                     + ". Changes it wherever the "
                       "world shows it.";
         if (const tables::TableDefinition *table = set.table("world_tiles"))
@@ -92,7 +86,7 @@ TilesetFields tilesetFields(const RomImage &image, const tables::TableSet &set, 
     };
     const std::string blockTable = tableOf(id, "blocks");
     const int blockRecord = id & 0x3F;
-    const std::string blockName = "Block " + hex2(id);
+    const std::string blockName = "Block " + hexByte(id);
     std::vector<int> tiles;
     for (int q = 0; q < 4; ++q) {
         add(out.fields, set, blockName + " " + std::string(kQuarterWords[q]) + " tile", blockTable, kQuarters[q],
@@ -102,7 +96,7 @@ TilesetFields tilesetFields(const RomImage &image, const tables::TableSet &set, 
             tiles.push_back(tile);
     }
     for (const int tile : tiles) {
-        const std::string tileName = "Tile " + hex2(tile);
+        const std::string tileName = "Tile " + hexByte(tile);
         const std::string tileTable = tableOf(tile, "tiles");
         for (int q = 0; q < 4; ++q)
             add(out.fields, set, tileName + " " + std::string(kQuarterWords[q]) + " quarter", tileTable, kQuarters[q],
@@ -167,7 +161,7 @@ std::vector<MapField> mapFields(const RomImage &image, const tables::TableSet &s
         std::set<int> chests;
         for (const PaintedPlaceholder &p : grid.placeholders(image, *map))
             if (p.kind == Placeholder::Kind::Chest && chests.insert(p.trigger).second)
-                add(fields, set, "Chest " + hex2(p.trigger) + " contents", "treasures", "contents", p.trigger);
+                add(fields, set, "Chest " + hexByte(p.trigger) + " contents", "treasures", "contents", p.trigger);
     }
     return fields;
 }

@@ -6,19 +6,13 @@
 
 #include "core/maps/map_layout.h"
 #include "core/records/shop_record.h"
+#include "core/text/number_format.h"
 #include "core/text/text_codec.h"
 
 namespace talvek::maps {
 namespace {
 
 constexpr std::int64_t kTreasures = 0x0C10; // the item each chest id gives
-
-std::string hex2(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-    return text;
-}
 
 std::string at(int x, int y)
 {
@@ -76,8 +70,8 @@ std::vector<MapMarker> townMarkers(const RomImage &image, const TownMap &map, co
             marker.label = "chest " + std::to_string(chest++) + " (id " + std::to_string(p.trigger) + "): " + contents;
             break;
         }
-        case Placeholder::Kind::Door: marker.label = "door " + hex2(p.trigger); break;
-        case Placeholder::Kind::LockedDoor: marker.label = "locked door " + hex2(p.trigger); break;
+        case Placeholder::Kind::Door: marker.label = "door " + hexByte(p.trigger); break;
+        case Placeholder::Kind::LockedDoor: marker.label = "locked door " + hexByte(p.trigger); break;
         default: {
             marker.layer = Layer::Entrances;
             marker.target = p.trigger;
@@ -136,13 +130,13 @@ std::string describeTownMap(const RomImage &image, const TownMap &map)
     for (const Placeholder &p : map.placeholders)
         chests += p.kind == Placeholder::Kind::Chest;
     const auto sharing = mapsSharingTilemap(image, map.id).size();
-    std::string text = "Map " + std::to_string(map.id) + " - tilemap " + hex2(map.tilemapId);
+    std::string text = "Map " + std::to_string(map.id) + " - tilemap " + hexByte(map.tilemapId);
     if (sharing > 1)
         text += " (shared by " + std::to_string(sharing) + ")";
     text += map.interior ? ", interior" : ", exterior";
     text += ", " + std::to_string(chests) + (chests == 1 ? " chest" : " chests");
     text += ", " + std::to_string(map.npcs.size()) + (map.npcs.size() == 1 ? " NPC" : " NPCs");
-    text += ", song " + hex2(map.song());
+    text += ", song " + hexByte(map.song());
     if (!map.problems.empty())
         text += ", " + std::to_string(map.problems.size()) + (map.problems.size() == 1 ? " problem" : " problems");
     return text;

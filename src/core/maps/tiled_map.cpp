@@ -12,6 +12,7 @@
 #include "core/maps/run_length_block.h"
 #include "core/maps/town_map.h"
 #include "core/maps/world_map.h"
+#include "core/text/number_format.h"
 
 namespace talvek::maps {
 namespace {
@@ -21,13 +22,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::uint32_t kFlipBits = 0xF0000000; // Tiled's flip and rotation flags in a gid
 constexpr int kTileIds = 128;
 constexpr std::size_t kMaxInflated = 4 * 1024 * 1024; // a 256 x 256 layer is 256 KiB of gids
-
-std::string hex2(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-    return text;
-}
 
 // The grid a choice is made of: the world's rows, or the one tilemap of map N (16 x 16).
 GridEdit gridOf(const RomImage &image, MapChoice map)
@@ -267,14 +261,14 @@ std::string importTiled(RomImage &image, MapChoice map, const TiledLayer &layer,
         std::string names;
         for (std::size_t k = 1; k < users.size(); ++k)
             names += (k > 1 ? ", " : "") + std::to_string(users[k]);
-        throw TiledError("tilemap " + hex2(grid.tilemap()) + " is also used by map" + (users.size() == 2 ? " " : "s ")
-                         + names + ": give --shared to change it for all of them");
+        throw TiledError("tilemap " + hexByte(grid.tilemap()) + " is also used by map"
+                         + (users.size() == 2 ? " " : "s ") + names + ": give --shared to change it for all of them");
     }
     // The editor's Save: the same writer, and trigger bytes that follow their placeholders.
     (void)grid.replace(cells);
     if (const auto refusal = grid.save(image))
         throw TiledError(*refusal);
-    return map ? "tilemap " + hex2(grid.tilemap())
+    return map ? "tilemap " + hexByte(grid.tilemap())
                : std::to_string(changedRows) + (changedRows == 1 ? " row" : " rows");
 }
 

@@ -5,15 +5,10 @@
 
 #include "core/maps/map_layout.h"
 #include "core/maps/run_length.h"
+#include "core/text/number_format.h"
 
 namespace talvek::maps {
 namespace {
-
-std::string hex2(int value)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
-}
 
 // A 16 x 16 tile or a block of the map's own set (below 0x40) or of the common one.
 std::int64_t setEntry(const std::int64_t (&tables)[3], bool interior, std::uint8_t id, int q)
@@ -27,7 +22,7 @@ void readTilemap(const RomImage &image, TownMap &map)
     const TilemapBank &bank = kTilemapBanks[map.tilemapId >> 7];
     map.bank = bank.bank;
     const int index = map.tilemapId & 0x7F;
-    const std::string name = "tilemap " + hex2(map.tilemapId);
+    const std::string name = "tilemap " + hexByte(map.tilemapId);
     if (index >= bank.pointerCount) {
         map.problems.push_back(name + ": pointer " + std::to_string(index) + " is past the bank's "
                                + std::to_string(bank.pointerCount) + " pointers");
@@ -151,7 +146,7 @@ TownMap decodeTownMap(const RomImage &image, int id)
     map.smallSet = (map.tileset >> 1) & 0x0F;
     map.largeSet = map.tileset >> 5;
     if (map.smallSet >= kSmallSetCount || map.largeSet >= kLargeSetCount)
-        map.problems.push_back("tileset " + hex2(map.tileset) + ": small set " + std::to_string(map.smallSet)
+        map.problems.push_back("tileset " + hexByte(map.tileset) + ": small set " + std::to_string(map.smallSet)
                                + ", large set " + std::to_string(map.largeSet) + " (at most 9 and 4)");
     const std::uint8_t startX = image.game(kStartX + map.id);
     map.startX = startX & 0x1F;
@@ -160,8 +155,8 @@ TownMap decodeTownMap(const RomImage &image, int id)
     for (int i = 0; i < 3; ++i)
         if (map.properties[static_cast<std::size_t>(1 + i)] >= 0x80)
             map.problems.push_back("background palette " + std::to_string(i) + ": sub-palette "
-                                   + hex2(map.properties[static_cast<std::size_t>(1 + i)]) + " drawn as "
-                                   + hex2(map.subPalette(i)));
+                                   + hexByte(map.properties[static_cast<std::size_t>(1 + i)]) + " drawn as "
+                                   + hexByte(map.subPalette(i)));
 
     readTilemap(image, map);
     expandBlocks(image, map);

@@ -7,19 +7,13 @@
 
 #include "core/platform/file_system.h"
 #include "core/platform/utf8_path.h"
+#include "core/text/number_format.h"
 
 namespace talvek::tables {
 
 namespace {
 
 constexpr std::int64_t kMaxDefinitionFileSize = 4 * 1024 * 1024;
-
-std::string hex(std::int64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
 
 } // namespace
 
@@ -88,8 +82,9 @@ void TableSet::add(DefinitionFile file, const Reserved &reserved)
                 continue;
             const auto inside = std::lower_bound(bytes.begin(), bytes.end(), region.start);
             if (inside != bytes.end() && *inside < region.end)
-                throw DefinitionError(where + ": byte " + hex(*inside) + " belongs to Talvek's " + region.name + " (\""
-                                      + region.key + "\"); say \"alias_of\": \"" + region.key + "\" if it is meant to");
+                throw DefinitionError(where + ": byte " + hexNumber(*inside) + " belongs to Talvek's " + region.name
+                                      + " (\"" + region.key + "\"); say \"alias_of\": \"" + region.key
+                                      + "\" if it is meant to");
         }
         for (const std::int64_t offset : bytes) {
             const auto owner = owners.find(offset);
@@ -97,7 +92,7 @@ void TableSet::add(DefinitionFile file, const Reserved &reserved)
                 const TableDefinition *other = this->table(owner->second);
                 if (other && other->aliasOf == table.key)
                     continue;
-                throw DefinitionError(where + ": byte " + hex(offset) + " belongs to the table \"" + owner->second
+                throw DefinitionError(where + ": byte " + hexNumber(offset) + " belongs to the table \"" + owner->second
                                       + "\"; say \"alias_of\": \"" + owner->second + "\" if it is meant to");
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace talvek {
@@ -16,6 +17,22 @@ namespace talvek {
         grouped += digits[at];
     }
     return grouped;
+}
+
+// An offset or a bank as messages name it: "0x28610".
+[[nodiscard]] inline std::string hexNumber(std::int64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// A byte as messages name it: "0x0A".
+[[nodiscard]] inline std::string hexByte(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
 }
 
 } // namespace talvek

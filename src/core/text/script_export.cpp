@@ -5,23 +5,13 @@
 #include "core/rom/rom_image.h"
 #include "core/text/csv_file.h"
 #include "core/text/keyword_list.h"
+#include "core/text/number_format.h"
 #include "core/text/po_file.h"
 #include "core/text/text_codec.h"
 #include "core/text/text_groups.h"
 #include "core/text/text_table.h"
 
 namespace talvek {
-namespace {
-
-std::string hex(std::int64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<long long>(value));
-    return text;
-}
-
-} // namespace
-
 std::vector<ScriptEntry> scriptEntries(const RomImage &image, const TextTable &table, const KeywordList &keywords)
 {
     std::vector<ScriptEntry> entries;
@@ -48,9 +38,9 @@ std::vector<ScriptEntry> scriptEntries(const RomImage &image, const TextTable &t
                     std::snprintf(parameter, sizeof parameter, "{%02X}", *content.fingerParameter);
                     script.text.insert(at + table[kFingerCode].size(), parameter);
                 }
-            script.location = "text at " + hex(*location.textLocation);
+            script.location = "text at " + hexNumber(*location.textLocation);
             if (location.pointerLocation)
-                script.location += ", pointer at " + hex(*location.pointerLocation);
+                script.location += ", pointer at " + hexNumber(*location.pointerLocation);
             script.bytes = storedTextLength(image, group, location, kMaxDecodedBytes);
             entries.push_back(std::move(script));
         }

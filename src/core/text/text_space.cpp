@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/rom/rom_image.h"
+#include "core/text/number_format.h"
 #include "core/text/text_codec.h"
 #include "core/text/text_groups.h"
 
@@ -23,13 +24,6 @@ constexpr std::int64_t kEarlyDialogue3 = 0x37F10;
 
 constexpr std::int64_t kWindowBegin = 0x8000; // a bank's texts are read through CPU $8000-$BFFF
 constexpr std::int64_t kWindowEnd = 0xC000;
-
-std::string hex(std::int64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<long long>(value));
-    return text;
-}
 
 struct Span {
     std::int64_t begin = 0;
@@ -128,12 +122,12 @@ std::string KnownTextPointer::name(std::int64_t romBase) const
 {
     if (group >= 0)
         return "text " + std::to_string(group) + " " + std::to_string(entry);
-    return "pointer at " + hex(location - romBase);
+    return "pointer at " + hexNumber(location - romBase);
 }
 
 std::string textBankName(std::int64_t bankBase)
 {
-    return "bank " + hex(bankBase);
+    return "bank " + hexNumber(bankBase);
 }
 
 std::vector<KnownTextPointer> knownTextPointers(const RomImage &image)
