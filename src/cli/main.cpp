@@ -4,6 +4,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/map_commands.h"
+#include "cli/merge_commands.h"
 #include "cli/script_commands.h"
 #include "core/platform/file_system.h"
 #include "core/platform/utf8_path.h"
@@ -186,6 +187,17 @@ int main(int argc, char **argv)
     auto *scriptSpace = scriptCommand->add_subcommand("space", "each bank's text space: ranges, bytes used and free");
     scriptSpace->add_option("ROM", scriptRom, "ROM image")->required();
 
+    std::string mergeBase, mergeOurs, mergeTheirs, mergeOut, mergePrefer;
+    auto *merge = app.add_subcommand("merge", "three-way merge of two hacks of one ROM, field by field");
+    merge->add_option("BASE", mergeBase, "the image both hacks started from")->required();
+    merge->add_option("OURS", mergeOurs, "one hack")->required();
+    merge->add_option("THEIRS", mergeTheirs, "the other hack")->required();
+    merge->add_option("-o", mergeOut, "the merged image (written when no conflict remains)")->required();
+    merge->add_option("--prefer", mergePrefer, "settle every conflict one way: ours or theirs");
+    std::string textconvRom;
+    auto *textconv = app.add_subcommand("textconv", "the image as lines of text, for git diff");
+    textconv->add_option("ROM", textconvRom, "ROM image")->required();
+
     auto *tablesCommand = app.add_subcommand("tables", "table definitions (data/tables/*.json, ROMFILE.tables.json)");
     tablesCommand->require_subcommand(1);
     std::vector<std::string> checkArguments;
@@ -215,11 +227,22 @@ int main(int argc, char **argv)
                                                                    {find, &findRom},
                                                                    {xref, &xrefRom},
                                                                    {tilesImport, &tilesImportArguments.romPath},
-                                                                   {mapImport, &mapRom}};
+                                                                   {mapImport, &mapRom},
+                                                                   {merge, &mergeBase},
+                                                                   {textconv, &textconvRom}};
     for (const auto &[command, romPath] : recordCommands)
         if (*command)
             useDefinitions(options, *romPath);
 
+    if (*merge) {
+        // merge answers like git's merge drivers: 0 merged, 1 conflicts left, 2 when it cannot merge.
+        try {
+            return mergeRoms(options, mergeBase, mergeOurs, mergeTheirs, mergeOut, mergePrefer, std::cout);
+        } catch (const CommandError &error) {
+            std::cerr << "talvek-cli: " << error.what() << '\n';
+            return 2;
+        }
+    }
     if (*diff) {
         // diff answers with its exit code: 0 identical, 1 different, 2 when it cannot compare.
         try {
@@ -287,6 +310,8 @@ int main(int argc, char **argv)
             return importScript(options, scriptRom, scriptIn, scriptImportOut, scriptForce, std::cout, std::cerr);
         else if (*scriptSpace)
             printTextSpaces(scriptRom, std::cout);
+        else if (*textconv)
+            printImageText(options, textconvRom, std::cout);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

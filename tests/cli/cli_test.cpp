@@ -15,6 +15,8 @@
 
 #include "core/graphics/png_codec.h"
 #include "core/maps/map_picture.h"
+#include "core/records/armor_record.h"
+#include "core/records/weapon_record.h"
 #include "core/rom/checksum.h"
 #include "test_support.h"
 
@@ -319,6 +321,111 @@ TEST(CliScript, ImportsTranslationsBankByBankOrRefusesWritingNothing)
     EXPECT_EQ(space.status, 0);
     EXPECT_EQ(space.out.rfind("bank 0xC010: used ", 0), 0u) << space.out;
     EXPECT_NE(space.out.find("\nbank 0x2C010: used "), std::string::npos) << space.out;
+}
+
+// The sample with armour 1's defense (4) set, one byte.
+std::vector<std::uint8_t> sampleWithDefense(int defense)
+{
+    auto bytes = test::sampleBytes();
+    bytes[static_cast<std::size_t>(armor::recordOffset(1) + armor::Defense)] = static_cast<std::uint8_t>(defense);
+    return bytes;
+}
+
+TEST(CliMerge, MergesConflictsAndRefusesAsAMergeDriverMust)
+{
+    test::TempDir dir;
+    const auto base = quoted(dir.write("base.nes", test::sampleBytes()));
+    const auto ours = quoted(dir.write("ours.nes", sampleWithDefense(12)));
+    auto theirsBytes = test::sampleBytes();
+    theirsBytes[static_cast<std::size_t>(weapon::recordOffset(2) + weapon::AttackPower)] = 30;
+    const auto theirs = quoted(dir.write("theirs.nes", theirsBytes));
+    const auto out = dir.file("out.nes");
+
+    const auto clean = cli("merge " + base + " " + ours + " " + theirs + " -o " + quoted(out));
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "") << "a clean merge prints nothing";
+    const auto merged = test::readFile(out);
+    ASSERT_EQ(merged.size(), theirsBytes.size());
+    EXPECT_EQ(merged[static_cast<std::size_t>(armor::recordOffset(1) + armor::Defense)], 12);
+    EXPECT_EQ(merged[static_cast<std::size_t>(weapon::recordOffset(2) + weapon::AttackPower)], 30);
+
+    std::filesystem::remove(out);
+    const auto other = quoted(dir.write("other.nes", sampleWithDefense(20)));
+    const auto conflict = cli("merge " + base + " " + ours + " " + other + " -o " + quoted(out));
+    EXPECT_EQ(conflict.status, 1);
+    EXPECT_EQ(conflict.out, "conflict armor 1 \"Leather Helm\": defense 4 -> 12 | 20\n");
+    EXPECT_FALSE(std::filesystem::exists(out)) << "nothing is written while conflicts remain";
+    const auto preferred = cli("merge " + base + " " + ours + " " + other + " -o " + quoted(out) + " --prefer theirs");
+    EXPECT_EQ(preferred.status, 0);
+    EXPECT_EQ(preferred.out, conflict.out);
+    EXPECT_EQ(test::readFile(out), sampleWithDefense(20));
+
+    const auto combo = quoted(dir.write("combo.nes", test::sampleBytes(SampleKind::Combo)));
+    const auto refused = cli("merge " + base + " " + ours + " " + combo + " -o " + quoted(out));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("differ in size"), std::string::npos) << refused.out;
+
+    const auto text = cli("textconv " + ours);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("\narmor 1 \"Leather Helm\": defense 12\n"), std::string::npos);
+}
+
+TEST(CliMerge, GitDiffsAndMergesHacksThroughTheDriver)
+{
+    if (std::system("git --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "git is not installed";
+    test::TempDir dir;
+    dir.write("base.nes", test::sampleBytes());
+    dir.write("ours.nes", sampleWithDefense(12));
+    auto theirs = test::sampleBytes();
+    theirs[static_cast<std::size_t>(weapon::recordOffset(2) + weapon::AttackPower)] = 30;
+    dir.write("theirs.nes", theirs);
+    dir.write("other.nes", sampleWithDefense(20));
+    const std::string program = TALVEK_CLI;
+    // The README's lines: .gitattributes and the two git config entries.
+    auto run = [&](const std::string &commands) {
+        const std::string script = "cd " + quoted(dir.path().string()) + " && " + commands + "\n";
+        dir.write("step.sh", std::vector<std::uint8_t>(script.begin(), script.end()));
+        return std::system(
+            ("bash " + quoted(dir.file("step.sh")) + " > " + quoted(dir.file("git.log")) + " 2>&1").c_str());
+    };
+    ASSERT_EQ(run("git init -q repo && cd repo && git config user.email tester@example.org"
+                  " && git config user.name Tester && git config commit.gpgsign false"
+                  " && echo '*.nes diff=talvek merge=talvek' > .gitattributes"
+                  " && git config diff.talvek.textconv \"'"
+                  + program
+                  + "' textconv\""
+                    " && git config merge.talvek.driver \"'"
+                  + program
+                  + "' merge %O %A %B -o %A\""
+                    " && cp ../base.nes game.nes && git add . && git commit -qm base"
+                    " && git checkout -qb ours && cp ../ours.nes game.nes && git commit -qam ours && git branch clash"
+                    " && git checkout -qb theirs ours~1 && cp ../theirs.nes game.nes && git commit -qam theirs"
+                    " && git checkout -qb other ours~1 && cp ../other.nes game.nes && git commit -qam other"),
+              0);
+
+    ASSERT_EQ(run("cd repo && git diff ours~1 theirs -- game.nes > ../diff.txt"), 0)
+        << asText(test::readFile(dir.file("git.log")));
+    const auto diff = test::readFile(dir.file("diff.txt"));
+    const std::string diffText(diff.begin(), diff.end());
+    EXPECT_NE(
+        diffText.find("\n-weapons 2 \"Iron Knife\": attack_power 8\n+weapons 2 \"Iron Knife\": attack_power 30\n"),
+        std::string::npos)
+        << diffText;
+
+    EXPECT_EQ(run("cd repo && git checkout -q ours && git merge -q --no-edit theirs"), 0)
+        << asText(test::readFile(dir.file("git.log")));
+    const auto merged = test::readFile(dir.file("repo/game.nes"));
+    ASSERT_EQ(merged.size(), theirs.size());
+    EXPECT_EQ(merged[static_cast<std::size_t>(armor::recordOffset(1) + armor::Defense)], 12);
+    EXPECT_EQ(merged[static_cast<std::size_t>(weapon::recordOffset(2) + weapon::AttackPower)], 30);
+
+    EXPECT_NE(run("cd repo && git checkout -q clash && git merge -q --no-edit other"), 0) << "a conflict stops git";
+    const auto log = asText(test::readFile(dir.file("git.log")));
+    EXPECT_NE(log.find("conflict armor 1 \"Leather Helm\": defense 4 -> 12 | 20"), std::string::npos) << log;
+    ASSERT_EQ(run("cd repo && git status --porcelain > ../status.txt"), 0);
+    EXPECT_NE(asText(test::readFile(dir.file("status.txt"))).find("UU game.nes"), std::string::npos);
+    EXPECT_EQ(test::readFile(dir.file("repo/game.nes")), sampleWithDefense(12)) << "ours stays for the user";
 }
 
 TEST(CliIps, CreateAndApply)

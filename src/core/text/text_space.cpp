@@ -234,11 +234,14 @@ std::vector<TextBankSpace> textSpaces(const RomImage &image)
 }
 
 TextBankLayout layOutTextBank(const RomImage &image, const TextBankSpace &space,
-                              const std::map<std::int64_t, std::vector<std::uint8_t>> &newTexts)
+                              const std::map<std::int64_t, std::vector<std::uint8_t>> &newTexts,
+                              const std::vector<std::pair<std::int64_t, std::int64_t>> &extraRoom)
 {
     TextBankLayout layout;
     layout.bankBase = space.bankBase;
     layout.size = space.size;
+    for (const auto &[begin, end] : extraRoom)
+        layout.size += end - begin;
     layout.usedBefore = space.used;
 
     // Every distinct text of the movable ones, with the pointers that will reach it.
@@ -300,7 +303,18 @@ TextBankLayout layOutTextBank(const RomImage &image, const TextBankSpace &space,
     for (const StoredText &text : space.texts)
         if (!text.movable)
             fixedBytes += text.end - text.begin;
-    const auto segments = joined(space.texts, true);
+    auto segments = joined(space.texts, true);
+    if (!extraRoom.empty()) {
+        segments.insert(segments.end(), extraRoom.begin(), extraRoom.end());
+        std::sort(segments.begin(), segments.end());
+        std::vector<std::pair<std::int64_t, std::int64_t>> touching;
+        for (const auto &range : segments)
+            if (!touching.empty() && touching.back().second == range.first)
+                touching.back().second = range.second;
+            else
+                touching.push_back(range);
+        segments = std::move(touching);
+    }
     std::int64_t capacity = 0;
     for (const auto &[begin, end] : segments)
         capacity += end - begin;

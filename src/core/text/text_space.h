@@ -74,9 +74,12 @@ struct TextBankLayout {
     [[nodiscard]] bool fits() const { return over == 0 && refusals.empty(); }
 };
 
-// newTexts maps a pointer's location to the bytes (terminated) its text gets.
+// newTexts maps a pointer's location to the bytes (terminated) its text gets. extraRoom adds ranges no text of
+// the space takes that may hold texts (a merge reuses what either side's texts took); they must not overlap the
+// space's texts or any pointer.
 [[nodiscard]] TextBankLayout layOutTextBank(const RomImage &image, const TextBankSpace &space,
-                                            const std::map<std::int64_t, std::vector<std::uint8_t>> &newTexts);
+                                            const std::map<std::int64_t, std::vector<std::uint8_t>> &newTexts,
+                                            const std::vector<std::pair<std::int64_t, std::int64_t>> &extraRoom = {});
 // Writes a layout that fits; nothing outside the bank's text space and pointers changes.
 void writeTextBankLayout(RomImage &image, const TextBankLayout &layout);
 

@@ -1,0 +1,51 @@
+#include "cli/merge_commands.h"
+
+#include "core/merge/image_merge.h"
+#include "core/merge/image_text.h"
+
+namespace talvek::cli {
+namespace {
+
+// Images too small for the game's layout need no table.
+const TextTable &namesFor(const Options &options, const RomImage &image)
+{
+    static const TextTable none;
+    return image.holdsGameLayout() ? namesTableFor(options, image) : none;
+}
+
+} // namespace
+
+int mergeRoms(const Options &options, const std::string &basePath, const std::string &oursPath,
+              const std::string &theirsPath, const std::string &outPath, const std::string &prefer, std::ostream &out)
+{
+    MergePreference preference = MergePreference::None;
+    if (prefer == "ours")
+        preference = MergePreference::Ours;
+    else if (prefer == "theirs")
+        preference = MergePreference::Theirs;
+    else if (!prefer.empty())
+        throw CommandError("--prefer takes ours or theirs, not '" + prefer + "'");
+    const RomImage base = openRom(basePath);
+    const RomImage ours = openRom(oursPath);
+    const RomImage theirs = openRom(theirsPath);
+    MergeResult result;
+    try {
+        result = mergeImages(base, ours, theirs, namesFor(options, base), options.session.catalog(), preference);
+    } catch (const MergeError &error) {
+        throw CommandError(error.what());
+    }
+    for (const std::string &line : result.conflicts)
+        out << line << '\n';
+    if (!result.clean(preference))
+        return 1;
+    writeBytes(outPath, result.bytes);
+    return 0;
+}
+
+void printImageText(const Options &options, const std::string &romPath, std::ostream &out)
+{
+    const RomImage image = openRom(romPath);
+    out << imageAsText(image, namesFor(options, image), options.session.catalog());
+}
+
+} // namespace talvek::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/cli_commands.h"
+
+namespace talvek::cli {
+
+// merge BASE OURS THEIRS -o OUT [--prefer ours|theirs]: prints each conflict; writes OUT (no restore point:
+// git hands the driver temporary files) when the merge is clean or the preference settles every conflict.
+// Returns 0 when OUT was written, 1 when conflicts remain; CommandError when the images cannot be merged.
+[[nodiscard]] int mergeRoms(const Options &options, const std::string &basePath, const std::string &oursPath,
+                            const std::string &theirsPath, const std::string &outPath, const std::string &prefer,
+                            std::ostream &out);
+// textconv ROM: the image as lines of text for git diff; a file that is no image of a known size is hex lines.
+void printImageText(const Options &options, const std::string &romPath, std::ostream &out);
+
+} // namespace talvek::cli
