@@ -24,6 +24,8 @@
 #include "core/maps/map_picture.h"
 #include "core/maps/tiled_map.h"
 #include "core/patch/bps_patch.h"
+#include "core/records/armor_record.h"
+#include "core/records/spell_record.h"
 #include "core/records/weapon_record.h"
 #include "core/rom/rom_file.h"
 #include "core/sample/sample_image_builder.h"
@@ -286,6 +288,77 @@ void importWorldProcess(benchmark::State &state)
     std::filesystem::remove_all(folder);
 }
 
+// Two hacks of the sample with 200 changed fields each, none in common.
+std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> twoHacks()
+{
+    auto ours = fixture().image.bytes();
+    auto theirs = ours;
+    auto flip = [](std::vector<std::uint8_t> &bytes, std::int64_t at) { bytes[static_cast<std::size_t>(at)] ^= 0x01; };
+    for (int k = 1; k <= 60; ++k) {
+        flip(ours, weapon::recordOffset(k) + weapon::Accuracy);
+        flip(ours, weapon::recordOffset(k) + weapon::AttackPower);
+        flip(theirs, weapon::recordOffset(k) + weapon::Evade);
+    }
+    for (int k = 1; k <= 40; ++k) {
+        flip(ours, armor::recordOffset(k) + armor::Defense);
+        flip(ours, armor::recordOffset(k) + armor::MagicDefense);
+    }
+    for (int k = 0; k < 70; ++k) {
+        flip(theirs, spell::recordOffset(k) + spell::Power);
+        flip(theirs, spell::recordOffset(k) + spell::AccuracyModifier);
+    }
+    return {ours, theirs};
+}
+
+// talvek-cli run as git runs its drivers, on files in a folder of its own.
+class CliProcess {
+public:
+    explicit CliProcess(benchmark::State &state)
+        : cli_((QCoreApplication::applicationDirPath() + QStringLiteral("/talvek-cli")).toStdString()),
+          folder_(std::filesystem::temp_directory_path() / "talvek-bench-cli")
+    {
+        if (!std::filesystem::exists(cli_))
+            state.SkipWithError("talvek-cli is not built beside the benchmark");
+        std::filesystem::create_directories(folder_);
+    }
+    ~CliProcess() { std::filesystem::remove_all(folder_); }
+    std::string file(const std::string &name, const std::vector<std::uint8_t> &bytes) const
+    {
+        const std::string path = (folder_ / name).string();
+        (void)saveRomFile(path, bytes);
+        return "'" + path + "'";
+    }
+    [[nodiscard]] int run(const std::string &arguments) const
+    {
+        return std::system(("'" + cli_ + "' " + arguments + " > /dev/null").c_str());
+    }
+
+private:
+    std::string cli_;
+    std::filesystem::path folder_;
+};
+
+void mergeProcess(benchmark::State &state)
+{
+    const CliProcess cli(state);
+    const auto [ours, theirs] = twoHacks();
+    const std::string arguments = "merge " + cli.file("base.nes", fixture().image.bytes()) + " "
+                                  + cli.file("ours.nes", ours) + " " + cli.file("theirs.nes", theirs) + " -o "
+                                  + cli.file("out.nes", {});
+    for (auto _ : state)
+        if (cli.run(arguments) != 0)
+            state.SkipWithError("the merge did not come out clean");
+}
+
+void textconvProcess(benchmark::State &state)
+{
+    const CliProcess cli(state);
+    const std::string arguments = "textconv " + cli.file("game.nes", fixture().image.bytes());
+    for (auto _ : state)
+        if (cli.run(arguments) != 0)
+            state.SkipWithError("textconv failed");
+}
+
 void bareAtomicWrite(benchmark::State &state)
 {
     for (auto _ : state)
@@ -520,6 +593,8 @@ BENCHMARK(paintWorldWindow)->Name("maps/paint a window of the world at 2x")->Uni
 BENCHMARK(brushStroke)->Name("maps/a brush stroke and its repaint")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveWorld)->Name("maps/save a painted world with a restore point")->Unit(benchmark::kMillisecond);
 BENCHMARK(importWorldProcess)->Name("maps/map import of the world, as a process")->Unit(benchmark::kMillisecond);
+BENCHMARK(mergeProcess)->Name("merge/two hacks of 200 fields each, as a process")->Unit(benchmark::kMillisecond);
+BENCHMARK(textconvProcess)->Name("merge/textconv of the sample, as a process")->Unit(benchmark::kMillisecond);
 BENCHMARK(bareAtomicWrite)->Name("save/bare atomic write")->Unit(benchmark::kMillisecond);
 // The Save benchmarks take the field they change; registered here to keep their place in the list.
 [[maybe_unused]] const bool kSaveBenchmarks = [] {
