@@ -194,6 +194,14 @@ int main(int argc, char **argv)
     merge->add_option("THEIRS", mergeTheirs, "the other hack")->required();
     merge->add_option("-o", mergeOut, "the merged image (written when no conflict remains)")->required();
     merge->add_option("--prefer", mergePrefer, "settle every conflict one way: ours or theirs");
+    std::string patchRom;
+    std::vector<std::string> patchFiles;
+    auto *patchCommand = app.add_subcommand("patch", "IPS and BPS patches in the editors' terms");
+    patchCommand->require_subcommand(1);
+    auto *patchCheck =
+        patchCommand->add_subcommand("check", "what each patch changes, and where two patches change the same place");
+    patchCheck->add_option("ROM", patchRom, "the ROM the patches are for")->required();
+    patchCheck->add_option("PATCH", patchFiles, "IPS or BPS patches")->required();
     std::string textconvRom;
     auto *textconv = app.add_subcommand("textconv", "the image as lines of text, for git diff");
     textconv->add_option("ROM", textconvRom, "ROM image")->required();
@@ -229,7 +237,8 @@ int main(int argc, char **argv)
                                                                    {tilesImport, &tilesImportArguments.romPath},
                                                                    {mapImport, &mapRom},
                                                                    {merge, &mergeBase},
-                                                                   {textconv, &textconvRom}};
+                                                                   {textconv, &textconvRom},
+                                                                   {patchCheck, &patchRom}};
     for (const auto &[command, romPath] : recordCommands)
         if (*command)
             useDefinitions(options, *romPath);
@@ -238,6 +247,15 @@ int main(int argc, char **argv)
         // merge answers like git's merge drivers: 0 merged, 1 conflicts left, 2 when it cannot merge.
         try {
             return mergeRoms(options, mergeBase, mergeOurs, mergeTheirs, mergeOut, mergePrefer, std::cout);
+        } catch (const CommandError &error) {
+            std::cerr << "talvek-cli: " << error.what() << '\n';
+            return 2;
+        }
+    }
+    if (*patchCheck) {
+        // Like diff: 0 no collision, 1 collisions, 2 when a patch does not apply.
+        try {
+            return checkPatchFiles(options, patchRom, patchFiles, std::cout);
         } catch (const CommandError &error) {
             std::cerr << "talvek-cli: " << error.what() << '\n';
             return 2;

@@ -2,6 +2,8 @@
 
 #include "core/merge/image_merge.h"
 #include "core/merge/image_text.h"
+#include "core/patch/patch_check.h"
+#include "core/platform/utf8_path.h"
 
 namespace talvek::cli {
 namespace {
@@ -40,6 +42,24 @@ int mergeRoms(const Options &options, const std::string &basePath, const std::st
         return 1;
     writeBytes(outPath, result.bytes);
     return 0;
+}
+
+int checkPatchFiles(const Options &options, const std::string &romPath, const std::vector<std::string> &patchPaths,
+                    std::ostream &out)
+{
+    const RomImage rom = openRom(romPath);
+    std::vector<NamedPatch> patches;
+    for (const std::string &path : patchPaths)
+        patches.push_back({utf8Of(pathFromUtf8(path).filename()), readWhole(path)});
+    PatchCheckReport report;
+    try {
+        report = checkPatches(rom, patches, namesFor(options, rom), options.session.catalog());
+    } catch (const PatchCheckError &error) {
+        throw CommandError(error.what());
+    }
+    for (const std::string &line : report.lines)
+        out << line << '\n';
+    return report.collides ? 1 : 0;
 }
 
 void printImageText(const Options &options, const std::string &romPath, std::ostream &out)

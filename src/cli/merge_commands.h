@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/cli_commands.h"
 
@@ -13,6 +14,10 @@ namespace talvek::cli {
 [[nodiscard]] int mergeRoms(const Options &options, const std::string &basePath, const std::string &oursPath,
                             const std::string &theirsPath, const std::string &outPath, const std::string &prefer,
                             std::ostream &out);
+// patch check ROM PATCH...: what each patch changes and where two change the same place. Returns 1 when patches
+// collide (different values at one place), 0 otherwise; CommandError when a patch does not apply.
+[[nodiscard]] int checkPatchFiles(const Options &options, const std::string &romPath,
+                                  const std::vector<std::string> &patchPaths, std::ostream &out);
 // textconv ROM: the image as lines of text for git diff; a file that is no image of a known size is hex lines.
 void printImageText(const Options &options, const std::string &romPath, std::ostream &out);
 

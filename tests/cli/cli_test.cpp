@@ -428,6 +428,46 @@ TEST(CliMerge, GitDiffsAndMergesHacksThroughTheDriver)
     EXPECT_EQ(test::readFile(dir.file("repo/game.nes")), sampleWithDefense(12)) << "ours stays for the user";
 }
 
+TEST(CliPatchCheck, ChangesCollisionsAndAPatchForAnotherRom)
+{
+    test::TempDir dir;
+    const auto rom = quoted(dir.write("rom.nes", test::sampleBytes()));
+    auto make = [&](const std::string &name, const std::vector<std::uint8_t> &bytes) {
+        const auto modified = quoted(dir.write("modified.nes", bytes));
+        const std::string kind = name.ends_with(".bps") ? "bps" : "ips";
+        EXPECT_EQ(cli(kind + " create " + rom + " " + modified + " " + quoted(dir.file(name))).status, 0);
+        return quoted(dir.file(name));
+    };
+    auto attack = test::sampleBytes();
+    attack[static_cast<std::size_t>(weapon::recordOffset(2) + weapon::AttackPower)] = 30;
+    const auto a = make("a.ips", sampleWithDefense(12));
+    const auto b = make("b.bps", sampleWithDefense(20));
+    const auto c = make("c.ips", attack);
+    const auto same = make("same.bps", sampleWithDefense(12));
+
+    const auto disjoint = cli("patch check " + rom + " " + a + " " + c);
+    EXPECT_EQ(disjoint.status, 0);
+    EXPECT_EQ(disjoint.out, "a.ips: armor 1 \"Leather Helm\": defense 4 -> 12\n"
+                            "c.ips: weapons 2 \"Iron Knife\": attack_power 8 -> 30\n");
+
+    const auto colliding = cli("patch check " + rom + " " + a + " " + b + " " + same);
+    EXPECT_EQ(colliding.status, 1);
+    EXPECT_NE(colliding.out.find("\ncollision armor 1 \"Leather Helm\" defense: a.ips 12, b.bps 20, same.bps 12\n"),
+              std::string::npos)
+        << colliding.out;
+    const auto agreeing = cli("patch check " + rom + " " + a + " " + same);
+    EXPECT_EQ(agreeing.status, 0) << "the same value from both is no collision";
+    EXPECT_NE(agreeing.out.find("collision armor 1 \"Leather Helm\" defense: a.ips 12, same.bps 12 (same value)\n"),
+              std::string::npos)
+        << agreeing.out;
+
+    const auto other = quoted(dir.write("other.nes", test::sampleBytes(SampleKind::Combo)));
+    const auto refused = cli("patch check " + other + " " + b);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("b.bps: "), std::string::npos);
+    EXPECT_NE(refused.out.find("CRC32"), std::string::npos) << refused.out;
+}
+
 TEST(CliIps, CreateAndApply)
 {
     test::TempDir dir;
