@@ -202,6 +202,12 @@ int main(int argc, char **argv)
         patchCommand->add_subcommand("check", "what each patch changes, and where two patches change the same place");
     patchCheck->add_option("ROM", patchRom, "the ROM the patches are for")->required();
     patchCheck->add_option("PATCH", patchFiles, "IPS or BPS patches")->required();
+    std::string blameRom, blameKind, blameIndex, blamePath;
+    auto *blame = app.add_subcommand("blame", "which restore point last changed a field");
+    blame->add_option("ROM", blameRom, "ROM image")->required();
+    blame->add_option("KIND", blameKind, "the kind as export names it: armor, weapons, gil, ...")->required();
+    blame->add_option("INDEX", blameIndex, "the record number, or - for a kind that is one value")->required();
+    blame->add_option("PATH", blamePath, "the field as diff names it: defense, skills.knife.level");
     std::string textconvRom;
     auto *textconv = app.add_subcommand("textconv", "the image as lines of text, for git diff");
     textconv->add_option("ROM", textconvRom, "ROM image")->required();
@@ -238,7 +244,8 @@ int main(int argc, char **argv)
                                                                    {mapImport, &mapRom},
                                                                    {merge, &mergeBase},
                                                                    {textconv, &textconvRom},
-                                                                   {patchCheck, &patchRom}};
+                                                                   {patchCheck, &patchRom},
+                                                                   {blame, &blameRom}};
     for (const auto &[command, romPath] : recordCommands)
         if (*command)
             useDefinitions(options, *romPath);
@@ -330,6 +337,8 @@ int main(int argc, char **argv)
             printTextSpaces(scriptRom, std::cout);
         else if (*textconv)
             printImageText(options, textconvRom, std::cout);
+        else if (*blame)
+            blameFieldOfRom(options, blameRom, blameKind, blameIndex, blamePath, std::cout);
     } catch (const CommandError &error) {
         std::cerr << "talvek-cli: " << error.what() << '\n';
         return 1;

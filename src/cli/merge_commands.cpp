@@ -1,8 +1,11 @@
 #include "cli/merge_commands.h"
 
+#include "core/history/field_blame.h"
+#include "core/history/history_store.h"
 #include "core/merge/image_merge.h"
 #include "core/merge/image_text.h"
 #include "core/patch/patch_check.h"
+#include "core/platform/file_system.h"
 #include "core/platform/utf8_path.h"
 
 namespace talvek::cli {
@@ -60,6 +63,37 @@ int checkPatchFiles(const Options &options, const std::string &romPath, const st
     for (const std::string &line : report.lines)
         out << line << '\n';
     return report.collides ? 1 : 0;
+}
+
+void blameFieldOfRom(const Options &options, const std::string &romPath, const std::string &kind,
+                     const std::string &index, const std::string &path, std::ostream &out)
+{
+    const bool single = index == "-";
+    if (!single && (index.empty() || index.find_first_not_of("0123456789") != std::string::npos || index.size() > 6))
+        throw CommandError("INDEX must be a record number from 0, or - for a kind that is one value: " + index);
+    const RomImage image = openRom(romPath);
+    if (!image.holdsGameLayout())
+        throw CommandError("the image is too small to hold the Final Fantasy II data");
+    HistoryStore store(romPath);
+    std::string error;
+    if (!store.load(&error))
+        throw CommandError(error);
+    std::optional<FieldBlame> blame;
+    try {
+        blame = blameField(image.bytes(), store, namesFor(options, image), options.session.catalog(), kind,
+                           single ? -1 : std::stoi(index), path);
+    } catch (const std::invalid_argument &problem) {
+        throw CommandError(problem.what());
+    }
+    if (!blame) {
+        out << "(not changed since the oldest point)\n";
+        return;
+    }
+    const std::tm local = platform::localTime(store.points()[blame->point].point.time);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    out << blame->point + 1 << ' ' << stamp << ' ' << (path.empty() ? kind : path) << ' '
+        << json_support::printed(blame->before) << " -> " << json_support::printed(blame->after) << '\n';
 }
 
 void printImageText(const Options &options, const std::string &romPath, std::ostream &out)

@@ -18,6 +18,10 @@ namespace talvek::cli {
 // collide (different values at one place), 0 otherwise; CommandError when a patch does not apply.
 [[nodiscard]] int checkPatchFiles(const Options &options, const std::string &romPath,
                                   const std::vector<std::string> &patchPaths, std::ostream &out);
+// blame ROM KIND INDEX PATH: the restore point that last changed the field, "7 2026-12-13 10:41:02 defense 4 -> 12",
+// or "(not changed since the oldest point)".
+void blameFieldOfRom(const Options &options, const std::string &romPath, const std::string &kind,
+                     const std::string &index, const std::string &path, std::ostream &out);
 // textconv ROM: the image as lines of text for git diff; a file that is no image of a known size is hex lines.
 void printImageText(const Options &options, const std::string &romPath, std::ostream &out);
 

@@ -468,6 +468,34 @@ TEST(CliPatchCheck, ChangesCollisionsAndAPatchForAnotherRom)
     EXPECT_NE(refused.out.find("CRC32"), std::string::npos) << refused.out;
 }
 
+TEST(CliBlame, TheSaveThatLastChangedAField)
+{
+    test::TempDir dir;
+    const auto rom = quoted(dir.write("rom.nes", test::sampleBytes()));
+    auto save = [&](const std::vector<std::pair<int, int>> &defenses) {
+        auto armor = nlohmann::ordered_json::parse(cli("export " + rom).out).at("armor");
+        for (const auto &[index, defense] : defenses)
+            armor[static_cast<std::size_t>(index)]["defense"] = defense;
+        const std::string text = nlohmann::ordered_json{{"armor", armor}}.dump();
+        const auto json = quoted(dir.write("armor.json", std::vector<std::uint8_t>(text.begin(), text.end())));
+        ASSERT_EQ(cli("import " + rom + " " + json).status, 0);
+    };
+    save({{1, 12}, {2, 9}});
+    save({{2, 15}});
+    save({{1, 4}}); // armour 1 back to its first value
+    auto blame = [&](const std::string &arguments) {
+        const auto run = cli("blame " + rom + " " + arguments);
+        EXPECT_EQ(run.status, 0) << run.out;
+        return std::regex_replace(run.out, std::regex(" \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "), " TIME ");
+    };
+    EXPECT_EQ(blame("armor 1 defense"), "3 TIME defense 12 -> 4\n") << "changed, then changed back";
+    EXPECT_EQ(blame("armor 2 defense"), "2 TIME defense 9 -> 15\n") << "the later of two saves";
+    EXPECT_EQ(blame("armor 3 defense"), "(not changed since the oldest point)\n");
+    const auto wrong = cli("blame " + rom + " armor 1 colour");
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_NE(wrong.out.find("armor 1 has no value \"colour\""), std::string::npos) << wrong.out;
+}
+
 TEST(CliIps, CreateAndApply)
 {
     test::TempDir dir;

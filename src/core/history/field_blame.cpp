@@ -1,0 +1,67 @@
+#include "core/history/field_blame.h"
+
+#include <stdexcept>
+
+#include "core/history/history_store.h"
+#include "core/image/record_catalog.h"
+#include "core/rom/rom_image.h"
+
+namespace talvek {
+namespace {
+
+using json_support::Json;
+
+// The value at the element and path, or nothing where the image does not hold it.
+std::optional<Json> fieldValue(const std::vector<std::uint8_t> &bytes, const TextTable &names, const RecordKind &kind,
+                               int index, const std::string &path)
+{
+    const RomImage image(bytes, "");
+    if (!image.holdsGameLayout())
+        return std::nullopt;
+    Json value = kind.read(image, names);
+    if (index >= 0) {
+        if (!value.is_array() || index >= static_cast<int>(value.size()))
+            return std::nullopt;
+        value = value[static_cast<std::size_t>(index)];
+    }
+    std::size_t from = 0;
+    while (!path.empty() && from <= path.size()) {
+        const std::size_t dot = std::min(path.find('.', from), path.size());
+        const std::string part = path.substr(from, dot - from);
+        if (value.is_object() && value.contains(part)) {
+            value = Json(value.at(part));
+        } else if (value.is_array() && !part.empty() && part.find_first_not_of("0123456789") == std::string::npos
+                   && std::stoul(part) < value.size()) {
+            value = Json(value.at(std::stoul(part)));
+        } else {
+            return std::nullopt;
+        }
+        from = dot + 1;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<FieldBlame> blameField(const std::vector<std::uint8_t> &current, const HistoryStore &store,
+                                     const TextTable &names, const RecordCatalog &catalog, const std::string &kind,
+                                     int index, const std::string &path)
+{
+    const RecordKind *found = catalog.find(kind);
+    if (!found)
+        throw std::invalid_argument("unknown kind \"" + kind + "\"");
+    auto afterValue = fieldValue(current, names, *found, index, path);
+    if (!afterValue)
+        throw std::invalid_argument(kind + " " + std::to_string(index) + " has no value \"" + path + "\"");
+    std::vector<std::uint8_t> after = current;
+    for (std::size_t k = store.head(); k-- > 0;) {
+        std::vector<std::uint8_t> before = store.points()[k].point.undo(after);
+        const auto beforeValue = fieldValue(before, names, *found, index, path);
+        if (beforeValue != afterValue)
+            return FieldBlame{k, beforeValue.value_or(Json()), *afterValue};
+        after = std::move(before);
+    }
+    return std::nullopt;
+}
+
+} // namespace talvek
