@@ -1,6 +1,7 @@
 // talvek-shots DIR: opens the main window and its dialogs on the sample images, offscreen, and saves
 // one PNG per window into DIR for reviewing the look.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -167,6 +168,21 @@ int main(int argc, char **argv)
             ->setCurrentItem(history->findChild<QTreeWidget *>(QStringLiteral("pointList"))->topLevelItem(1));
         services.save(*history, QStringLiteral("history"));
         history->close();
+    }
+
+    // Check patches: two patches that change armour 1's defence (at 0x30016) differently and one that agrees.
+    {
+        auto writePatch = [&](const std::string &name, std::uint8_t defense) {
+            const fs::path path = fs::temp_directory_path() / name;
+            const std::vector<std::uint8_t> patch{'P',     'A',  'T',  'C',  'H',  0x03, 0x00, 0x16, 0x00, 0x01,
+                                                  defense, 0x00, 0x01, 0x00, 0x00, 0x01, 0x33, 'E',  'O',  'F'};
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char *>(patch.data()), static_cast<std::streamsize>(patch.size()));
+            return QString::fromStdString(path.string());
+        };
+        services.answerOpenFilesWith({writePatch("talvek-shot-hard.ips", 30), writePatch("talvek-shot-soft.ips", 20)});
+        services.setNextDialogName(QStringLiteral("check_patches"));
+        mainWindow.checkPatchesAction()->trigger();
     }
 
     // The tile browser on the font, coloured with the graphics viewer's battle palette.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <queue>
+#include <utility>
 
 #include "ui/common/ui_services.h"
 
@@ -27,6 +28,10 @@ public:
     {
         return std::nullopt;
     }
+    QStringList chooseFilesToOpen(QWidget *, const QString &, const QString &) override
+    {
+        return std::exchange(nextFiles_, {});
+    }
     bool askYesNo(QWidget *parent, const QString &text, const QString &caption = {}) override;
     Answer askYesNoCancel(QWidget *parent, const QString &text, const QString &caption = {}) override;
     Answer askSaveDiscardCancel(QWidget *parent, const QString &text) override;
@@ -45,6 +50,7 @@ public:
         prepareNextDialog_ = std::move(prepare);
     }
     void answerOpenWith(const QString &path) { openAnswers_.push(path); }
+    void answerOpenFilesWith(const QStringList &paths) { nextFiles_ = paths; }
     // Saves a window as DIR/name.png.
     void save(QWidget &window, const QString &name);
 
@@ -56,6 +62,7 @@ private:
     QString nextDialogName_;
     std::function<void(QDialog &)> prepareNextDialog_;
     std::queue<QString> openAnswers_;
+    QStringList nextFiles_;
     int counter_ = 0;
 };
 

@@ -17,6 +17,7 @@
 
 #include "core/history/history_store.h"
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 namespace talvek {
@@ -46,6 +47,33 @@ protected:
         return store.load(&error, false) ? store.points().size() : 0;
     }
 };
+
+TEST_F(SaveStateTest, CheckPatchesShowsWhatEachChangesAndWhereTheyCollideWithoutWriting)
+{
+    const auto rom = dir.write("game.nes", test::sampleBytes());
+    auto window = startOn(rom);
+    const auto sample = test::sampleBytes();
+    auto ipsWritingArmour1 = [&](const std::string &name, std::uint8_t defense) {
+        // Armour 1's defense is at 0x30016.
+        return QString::fromStdString(
+            dir.write(name, {'P', 'A', 'T', 'C', 'H', 0x03, 0x00, 0x16, 0x00, 0x01, defense, 'E', 'O', 'F'}));
+    };
+    services.filesAnswers = {{ipsWritingArmour1("a.ips", 12), ipsWritingArmour1("b.ips", 20)}};
+    std::string report, verdict;
+    services.onDialog = [&](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Check patches"));
+        report = dialog.findChild<QPlainTextEdit *>(QStringLiteral("reportText"))->toPlainText().toStdString();
+        verdict = dialog.findChild<QLabel *>(QStringLiteral("verdictLabel"))->text().toStdString();
+        return QDialog::Rejected;
+    };
+    window->checkPatchesAction()->trigger();
+    EXPECT_EQ(report, "a.ips: armor 1 \"Leather Helm\": defense 4 -> 12\n"
+                      "b.ips: armor 1 \"Leather Helm\": defense 4 -> 20\n"
+                      "collision armor 1 \"Leather Helm\" defense: a.ips 12, b.ips 20");
+    EXPECT_NE(verdict.find("change the same place to different values"), std::string::npos) << verdict;
+    EXPECT_EQ(window->image().bytes(), sample) << "checking applies nothing";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Talvek"));
+}
 
 TEST_F(SaveStateTest, AnAppliedPatchCountsTheBytesThatDifferAndMarksTheTitle)
 {

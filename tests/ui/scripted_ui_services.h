@@ -41,6 +41,15 @@ public:
         events.push_back("open file " + caption.toStdString());
         return takeFile();
     }
+    QStringList chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter) override
+    {
+        if (filesAnswers.empty())
+            return UiServices::chooseFilesToOpen(parent, caption, filter);
+        events.push_back("open files " + caption.toStdString());
+        QStringList answer = filesAnswers.front();
+        filesAnswers.pop_front();
+        return answer;
+    }
     std::optional<QString> chooseFileToSave(QWidget *, const QString &caption, const QString &,
                                             const QString &suggestedPath) override
     {
@@ -129,6 +138,7 @@ public:
     std::deque<int> choiceAnswers;
     std::vector<QStringList> choiceButtons;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<QStringList> filesAnswers; // for chooseFilesToOpen; when empty, one file from fileAnswers
     std::deque<std::optional<QString>> openAnswers;
     std::function<int(QDialog &)> onDialog;
 

@@ -62,8 +62,8 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
         namedAction(this, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence(Qt::CTRL | Qt::Key_S));
     fileMenu->addAction(saveAction_);
     fileMenu->addSeparator();
-    fileMenu->addActions(
-        {patches_->createPatchAction(), patches_->createBpsPatchAction(), patches_->applyPatchAction()});
+    fileMenu->addActions({patches_->createPatchAction(), patches_->createBpsPatchAction(), patches_->applyPatchAction(),
+                          patches_->checkPatchesAction()});
     fileMenu->addSeparator();
     fileMenu->addAction(history_->historyAction());
     fileMenu->addSeparator();

@@ -102,6 +102,7 @@ public:
     [[nodiscard]] QAction *createPatchAction() const { return patches_->createPatchAction(); }
     [[nodiscard]] QAction *createBpsPatchAction() const { return patches_->createBpsPatchAction(); }
     [[nodiscard]] QAction *applyPatchAction() const { return patches_->applyPatchAction(); }
+    [[nodiscard]] QAction *checkPatchesAction() const { return patches_->checkPatchesAction(); }
 
     [[nodiscard]] static bool editorAvailable(EditorKind kind);
 

@@ -3,12 +3,19 @@
 #include <span>
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
+#include "core/patch/patch_check.h"
 #include "core/rom/rom_file.h"
 #include "core/session/session.h"
 #include "ui/common/named_action.h"
@@ -34,8 +41,10 @@ PatchController::PatchController(Session &session, UiServices &services, QWidget
       createPatchAction_(namedAction(this, QStringLiteral("Create IPS patch..."), QStringLiteral("createPatchAction"))),
       createBpsPatchAction_(
           namedAction(this, QStringLiteral("Create BPS patch..."), QStringLiteral("createBpsPatchAction"))),
-      applyPatchAction_(namedAction(this, QStringLiteral("Apply patch..."), QStringLiteral("applyPatchAction")))
+      applyPatchAction_(namedAction(this, QStringLiteral("Apply patch..."), QStringLiteral("applyPatchAction"))),
+      checkPatchesAction_(namedAction(this, QStringLiteral("Check patches..."), QStringLiteral("checkPatchesAction")))
 {
+    connect(checkPatchesAction_, &QAction::triggered, this, &PatchController::checkPatches);
     connect(createPatchAction_, &QAction::triggered, this, &PatchController::createPatch);
     connect(createBpsPatchAction_, &QAction::triggered, this, &PatchController::createBpsPatch);
     connect(applyPatchAction_, &QAction::triggered, this, &PatchController::applyPatch);
@@ -48,7 +57,7 @@ void PatchController::imageOpened()
 
 void PatchController::updateActions()
 {
-    for (QAction *action : {createPatchAction_, createBpsPatchAction_, applyPatchAction_})
+    for (QAction *action : {createPatchAction_, createBpsPatchAction_, applyPatchAction_, checkPatchesAction_})
         action->setEnabled(session_.image().isLoaded());
 }
 
@@ -116,6 +125,63 @@ void PatchController::applyPatch()
     } catch (const ips::PatchError &error) {
         services_.showMessage(window_, QString::fromUtf8(error.what()));
     }
+}
+
+void PatchController::checkPatches()
+{
+    if (!session_.image().isLoaded())
+        return;
+    const QStringList paths = services_.chooseFilesToOpen(window_, QStringLiteral("Check patches"),
+                                                          QStringLiteral("Patches (*.ips *.bps);;All files (*)"));
+    if (paths.isEmpty())
+        return;
+    std::vector<NamedPatch> patches;
+    for (const QString &path : paths) {
+        const auto patch = readRomFile(path.toStdString());
+        if (!patch) {
+            services_.showMessage(window_, QStringLiteral("Unable to read the patch %1.").arg(path));
+            return;
+        }
+        patches.push_back({QFileInfo(path).fileName().toStdString(), patch->bytes()});
+    }
+    const RomImage &image = session_.image();
+    PatchCheckReport report;
+    try {
+        const TextTable none;
+        report = talvek::checkPatches(
+            image, patches, image.holdsGameLayout() ? session_.textTables().namesFor(image) : none, session_.catalog());
+    } catch (const PatchCheckError &error) {
+        services_.showMessage(window_,
+                              QStringLiteral("The patches were not checked: %1.").arg(QString::fromUtf8(error.what())));
+        return;
+    }
+
+    QDialog dialog(window_);
+    dialog.setObjectName(QStringLiteral("checkPatchesDialog"));
+    dialog.setWindowTitle(QStringLiteral("Check patches"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *verdict = new QLabel(report.collides ? QStringLiteral("Some of these patches change the same place to "
+                                                                "different values (the \"collision\" lines).")
+                                               : QStringLiteral("No two of these patches change a place to different "
+                                                                "values."),
+                               &dialog);
+    verdict->setObjectName(QStringLiteral("verdictLabel"));
+    layout->addWidget(verdict);
+    auto *lines = new QPlainTextEdit(&dialog);
+    lines->setObjectName(QStringLiteral("reportText"));
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QStringList text;
+    for (const std::string &line : report.lines)
+        text << QString::fromStdString(line);
+    lines->setPlainText(text.isEmpty() ? QStringLiteral("(the patches change nothing)") : text.join(QLatin1Char('\n')));
+    lines->setMinimumSize(720, 360);
+    layout->addWidget(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    services_.runDialog(dialog);
 }
 
 void PatchController::adoptPatchedImage(std::vector<std::uint8_t> applied)

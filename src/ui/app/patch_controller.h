@@ -15,8 +15,8 @@ namespace talvek {
 class Session;
 class UiServices;
 
-// File > "Create IPS patch...", "Create BPS patch..." and "Apply patch...": patches from the image as it was
-// opened to the image as it is now, and patches applied to the image in memory (a save writes them).
+// File > "Create IPS patch...", "Create BPS patch...", "Apply patch..." and "Check patches...": patches from the image
+// as it was opened to the image as it is now, and patches applied to the image in memory (a save writes them).
 class PatchController : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +35,11 @@ public:
     [[nodiscard]] QAction *createPatchAction() const { return createPatchAction_; }
     [[nodiscard]] QAction *createBpsPatchAction() const { return createBpsPatchAction_; }
     [[nodiscard]] QAction *applyPatchAction() const { return applyPatchAction_; }
+    [[nodiscard]] QAction *checkPatchesAction() const { return checkPatchesAction_; }
+
+    // "Check patches...": what each chosen patch would change in the image as it is, and where two change the
+    // same place, in a window.
+    void checkPatches();
 
 signals:
     // A patch was applied: the image may have changed its size and class.
@@ -53,6 +58,7 @@ private:
     QAction *createPatchAction_;
     QAction *createBpsPatchAction_;
     QAction *applyPatchAction_;
+    QAction *checkPatchesAction_;
 };
 
 } // namespace talvek

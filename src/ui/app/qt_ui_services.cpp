@@ -66,6 +66,16 @@ std::optional<QString> QtUiServices::chooseFileToOpen(QWidget *parent, const QSt
     return runFileDialog(dialog);
 }
 
+QStringList QtUiServices::chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter)
+{
+    QFileDialog dialog(parent, caption, {}, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!runFileDialog(dialog))
+        return {};
+    return dialog.selectedFiles();
+}
+
 std::optional<QString> QtUiServices::chooseFileToSave(QWidget *parent, const QString &caption, const QString &filter,
                                                       const QString &suggestedPath)
 {

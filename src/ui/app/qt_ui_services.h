@@ -11,6 +11,7 @@ public:
     std::optional<QString> chooseRomToOpen(QWidget *parent) override;
     int runDialog(QDialog &dialog) override;
     std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter) override;
+    QStringList chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter) override;
     std::optional<QString> chooseFileToSave(QWidget *parent, const QString &caption, const QString &filter,
                                             const QString &suggestedPath) override;
     bool askYesNo(QWidget *parent, const QString &text, const QString &caption = {}) override;

@@ -24,6 +24,12 @@ public:
     virtual std::optional<QString> chooseRomToOpen(QWidget *parent) = 0;
     // A file to open or to save, by caption and Qt name filter; nothing when the user cancels.
     virtual std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    // Several files to open at once; none when the user cancels. Where no toolkit offers more, one file.
+    virtual QStringList chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter)
+    {
+        const auto one = chooseFileToOpen(parent, caption, filter);
+        return one ? QStringList{*one} : QStringList{};
+    }
     // Saving starts at suggestedPath (a folder and a name) when one is given.
     virtual std::optional<QString> chooseFileToSave(QWidget *parent, const QString &caption, const QString &filter,
                                                     const QString &suggestedPath) = 0;
