@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/history/history_store.h"
+#include "core/image/image_diff.h"
 #include "core/image/record_catalog.h"
 #include "core/rom/rom_image.h"
 
@@ -24,21 +25,10 @@ std::optional<Json> fieldValue(const std::vector<std::uint8_t> &bytes, const Tex
             return std::nullopt;
         value = value[static_cast<std::size_t>(index)];
     }
-    std::size_t from = 0;
-    while (!path.empty() && from <= path.size()) {
-        const std::size_t dot = std::min(path.find('.', from), path.size());
-        const std::string part = path.substr(from, dot - from);
-        if (value.is_object() && value.contains(part)) {
-            value = Json(value.at(part));
-        } else if (value.is_array() && !part.empty() && part.find_first_not_of("0123456789") == std::string::npos
-                   && std::stoul(part) < value.size()) {
-            value = Json(value.at(std::stoul(part)));
-        } else {
-            return std::nullopt;
-        }
-        from = dot + 1;
-    }
-    return value;
+    const Json *found = valueAtPath(value, path);
+    if (!found)
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace

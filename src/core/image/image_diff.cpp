@@ -38,11 +38,6 @@ std::string joined(const std::string &path, const std::string &part)
     return path.empty() ? part : path + "." + part;
 }
 
-bool holdsStructure(const Json &list)
-{
-    return std::any_of(list.begin(), list.end(), [](const Json &item) { return item.is_structured(); });
-}
-
 struct ValueChange {
     std::string path;
     Json before;
@@ -87,17 +82,6 @@ std::vector<ValueChange> elementChanges(const std::string &kind, const Json &a, 
     differingParts(valuesOf(a), valuesOf(b), "", std::ranges::find(kPositionalKinds, kind) != kPositionalKinds.end(),
                    changes);
     return changes;
-}
-
-// Whether two field paths name the same value or one holds the other.
-bool related(const std::string &p, const std::string &q)
-{
-    auto holds = [](const std::string &outer, const std::string &inner) {
-        return outer.empty() || inner == outer
-               || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0
-                   && inner[outer.size()] == '.');
-    };
-    return holds(p, q) || holds(q, p);
 }
 
 using ElementKey = ReadTrace::Element;
@@ -343,7 +327,8 @@ void addGridChanges(const std::string &kind, const RomImage &a, const RomImage &
 
 bool anyRelated(const std::vector<ValueChange> &shown, const std::string &path)
 {
-    return std::any_of(shown.begin(), shown.end(), [&](const ValueChange &s) { return related(s.path, path); });
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const ValueChange &s) { return fieldPathsRelated(s.path, path); });
 }
 
 void addFieldChanges(const RomImage &a, const TextTable &aNames, const RomImage &b, const TextTable &bNames,
@@ -545,6 +530,39 @@ void addTextMoves(const RomImage &a, const RomImage &b, ByteLedger &ledger, std:
 }
 
 } // namespace
+
+bool holdsStructure(const Json &list)
+{
+    return std::any_of(list.begin(), list.end(), [](const Json &item) { return item.is_structured(); });
+}
+
+bool fieldPathsRelated(const std::string &p, const std::string &q)
+{
+    auto holds = [](const std::string &outer, const std::string &inner) {
+        return outer.empty() || inner == outer
+               || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0
+                   && inner[outer.size()] == '.');
+    };
+    return holds(p, q) || holds(q, p);
+}
+
+Json *valueAtPath(Json &element, const std::string &path)
+{
+    Json *value = &element;
+    for (std::size_t from = 0; !path.empty() && from <= path.size();) {
+        const std::size_t dot = std::min(path.find('.', from), path.size());
+        const std::string part = path.substr(from, dot - from);
+        if (value->is_object() && value->contains(part))
+            value = &value->at(part);
+        else if (value->is_array() && !part.empty() && part.find_first_not_of("0123456789") == std::string::npos
+                 && part.size() < 10 && std::stoul(part) < value->size())
+            value = &value->at(std::stoul(part));
+        else
+            return nullptr;
+        from = dot + 1;
+    }
+    return value;
+}
 
 std::vector<ImageChange> diffImages(const RomImage &before, const TextTable &beforeNames, const RomImage &after,
                                     const TextTable &afterNames, const RecordCatalog &catalog)

@@ -47,6 +47,13 @@ struct NameTables {
     }
 };
 
+// Whether two field paths as diff names them ("skills.knife.level") name the same value or one holds the other.
+[[nodiscard]] bool fieldPathsRelated(const std::string &p, const std::string &q);
+// Whether a list holds objects or lists: diff opens such a list; a list of plain values is one value.
+[[nodiscard]] bool holdsStructure(const json_support::Json &list);
+// The value at a diff path inside an element (keys and list positions joined by '.'); nullptr where there is none.
+[[nodiscard]] json_support::Json *valueAtPath(json_support::Json &element, const std::string &path);
+
 // A restore point's summary of a save: the first change's line, then "(+K more)".
 [[nodiscard]] std::string summarizeDiff(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
                                         const NameTables &names, const RecordCatalog &catalog);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "core/image/image_diff.h"
 #include "core/image/record_catalog.h"
@@ -22,16 +23,6 @@ namespace {
 using json_support::Json;
 using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-// Whether two field paths name the same value or one holds the other.
-bool related(const std::string &p, const std::string &q)
-{
-    auto holds = [](const std::string &outer, const std::string &inner) {
-        return outer.empty() || inner == outer
-               || (inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == '.');
-    };
-    return holds(p, q) || holds(q, p);
-}
-
 // Puts a changed value into a kind's document at the element and path the diff named.
 void setField(Json &document, const ImageChange &change)
 {
@@ -43,13 +34,9 @@ void setField(Json &document, const ImageChange &change)
             (*value)[key] = item; // the element's own values; its index and name stay
         return;
     }
-    std::size_t from = 0;
-    while (!change.path.empty() && from <= change.path.size()) {
-        const std::size_t dot = std::min(change.path.find('.', from), change.path.size());
-        const std::string part = change.path.substr(from, dot - from);
-        value = value->is_array() ? &value->at(static_cast<std::size_t>(std::stoul(part))) : &value->at(part);
-        from = dot + 1;
-    }
+    value = valueAtPath(*value, change.path);
+    if (!value)
+        throw std::invalid_argument("no value at " + change.path); // the diff named it: cannot happen
     *value = change.after;
 }
 
@@ -308,7 +295,7 @@ private:
                 continue;
             bool take = true;
             for (const ImageChange *ours : oursByElement[{change.kind, change.index}]) {
-                if (!related(ours->path, change.path))
+                if (!fieldPathsRelated(ours->path, change.path))
                     continue;
                 if (ours->path == change.path && ours->after == change.after) {
                     take = false; // the same change on both sides

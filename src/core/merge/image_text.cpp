@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/image/image_diff.h"
 #include "core/image/image_map.h"
 #include "core/image/record_json.h"
 #include "core/maps/map_kinds.h"
@@ -17,11 +18,6 @@ namespace talvek {
 namespace {
 
 using json_support::Json;
-
-bool holdsStructure(const Json &list)
-{
-    return std::any_of(list.begin(), list.end(), [](const Json &item) { return item.is_structured(); });
-}
 
 // One line per value: objects and lists of structures are opened, a list of numbers or names is one value.
 void addValues(const std::string &prefix, const Json &value, const std::string &path, std::string &out)
