@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/history/field_blame.h"
 #include "core/history/history_store.h"
 #include "core/history/recorded_save.h"
 #include "core/rom/size_class.h"
@@ -295,6 +296,41 @@ TEST(RecordedSave, ARevertWithoutHistoryRecordsNoPoint)
     ASSERT_EQ(revertToBefore(path, 1, false, {}, false).outcome, SaveOutcome::Saved);
     EXPECT_EQ(test::readFile(path), original);
     EXPECT_EQ(pointCount(path), 2u);
+}
+
+TEST(FieldBlame, DifferingBitsCountMissingBytesWhole)
+{
+    FieldBits bits;
+    addDifferingBits(bits, std::vector<std::uint8_t>{1, 2, 3}, std::vector<std::uint8_t>{1, 6});
+    EXPECT_EQ(bits, (FieldBits{{1, 0x04}, {2, 0xFF}}));
+}
+
+// The newest applied save that changed a field's bits, down to one flag of a byte; undone saves do not count.
+TEST(FieldBlame, FindsTheLastSaveThatChangedTheBits)
+{
+    const TwoSaves saves;
+    const auto &[dir, original, path, first, second] = saves;
+    const std::uint8_t flip = 0x01;
+    ASSERT_EQ(save(path, withByte(second, 0x30017, 42 ^ flip)).outcome, SaveOutcome::Saved);
+    const auto secondSaveBits = static_cast<std::uint8_t>((original[0x30017] ^ 42) & ~flip);
+    ASSERT_NE(secondSaveBits, 0);
+    const auto blame = [&path](const FieldBits &bits) {
+        HistoryStore store(path);
+        std::string error;
+        EXPECT_TRUE(store.load(&error)) << error;
+        return lastSaveChangingBits(store, bits);
+    };
+    EXPECT_EQ(blame({{0x30016, 0xFF}}), 0u);
+    EXPECT_EQ(blame({{0x30017, 0xFF}}), 2u);
+    EXPECT_EQ(blame({{0x30017, flip}}), 2u);
+    EXPECT_EQ(blame({{0x30017, secondSaveBits}}), 1u) << "the last save changed another flag of the byte";
+    EXPECT_EQ(blame({{0x30018, 0xFF}, {0x10, 0xFF}}), std::nullopt);
+
+    HistoryStore store(path);
+    std::string error;
+    ASSERT_TRUE(store.load(&error) && store.setHead(2, &error)) << error;
+    EXPECT_EQ(blame({{0x30017, flip}}), (original[0x30017] ^ 42) & flip ? std::optional<std::size_t>(1) : std::nullopt)
+        << "an undone save is left out";
 }
 
 } // namespace

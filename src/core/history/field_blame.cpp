@@ -1,5 +1,6 @@
 #include "core/history/field_blame.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/history/history_store.h"
@@ -51,6 +52,41 @@ std::optional<FieldBlame> blameField(const std::vector<std::uint8_t> &current, c
             return FieldBlame{k, beforeValue.value_or(Json()), *afterValue};
         after = std::move(before);
     }
+    return std::nullopt;
+}
+
+void addDifferingBits(FieldBits &bits, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
+{
+    const std::size_t longest = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < longest; ++i) {
+        const auto differing = static_cast<std::uint8_t>(i < a.size() && i < b.size() ? a[i] ^ b[i] : 0xFF);
+        if (differing)
+            bits[static_cast<std::int64_t>(i)] |= differing;
+    }
+}
+
+namespace {
+
+// Whether one range of a save changed any of the bits.
+bool rangeChanges(const RestorePoint::Range &range, const FieldBits &bits)
+{
+    const auto length = static_cast<std::int64_t>(std::max(range.before.size(), range.after.size()));
+    for (auto it = bits.lower_bound(range.offset); it != bits.end() && it->first < range.offset + length; ++it) {
+        const auto i = static_cast<std::size_t>(it->first - range.offset);
+        if (i >= range.before.size() || i >= range.after.size() || ((range.before[i] ^ range.after[i]) & it->second))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::size_t> lastSaveChangingBits(const HistoryStore &store, const FieldBits &bits)
+{
+    for (std::size_t k = store.head(); k-- > 0;)
+        for (const auto &range : store.points()[k].point.ranges)
+            if (rangeChanges(range, bits))
+                return k;
     return std::nullopt;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,16 @@ struct FieldBlame {
 [[nodiscard]] std::optional<FieldBlame> blameField(const std::vector<std::uint8_t> &current, const HistoryStore &store,
                                                    const TextTable &names, const RecordCatalog &catalog,
                                                    const std::string &kind, int index, const std::string &path);
+
+// The bits one field keeps, whatever its kind: byte offset in the image -> the bits of that byte it uses.
+using FieldBits = std::map<std::int64_t, std::uint8_t>;
+
+// Adds the bits in which two images differ; bytes only one of them has count whole.
+void addDifferingBits(FieldBits &bits, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
+// The newest save the history holds applied (those undone left out) that changed any of those bits: its place in
+// the history, 0 the oldest. None when no such save changed them. Read from the saves' own bytes, so a save that
+// changed a neighbouring flag of the same byte is not taken for one that changed the field.
+[[nodiscard]] std::optional<std::size_t> lastSaveChangingBits(const HistoryStore &store, const FieldBits &bits);
 
 } // namespace talvek
