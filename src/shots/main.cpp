@@ -31,6 +31,7 @@
 #include "ui/app/c_history_dlg.h"
 #include "ui/app/c_rom_editor_dlg.h"
 #include "ui/common/editor_context.h"
+#include "ui/common/which_save_changed.h"
 #include "ui/editors/c_armor.h"
 #include "ui/editors/c_monster.h"
 #include "ui/editors/c_shop.h"
@@ -168,6 +169,13 @@ int main(int argc, char **argv)
             ->setCurrentItem(history->findChild<QTreeWidget *>(QStringLiteral("pointList"))->topLevelItem(1));
         services.save(*history, QStringLiteral("history"));
         history->close();
+
+        // "Which save changed this?" on armour 1's defence: the History window over the editor.
+        CArmor armor(mainWindow.editorContext());
+        armor.findChild<QListWidget *>(QStringLiteral("armorList"))->setCurrentRow(1);
+        armor.findChild<WhichSaveChanged *>()->ask(armor.findChild<QLineEdit *>(QStringLiteral("defenseEdit")));
+        if (auto *over = armor.findChild<CHistoryDlg *>())
+            services.save(*over, QStringLiteral("history_which_save"));
     }
 
     // Check patches: two patches that change armour 1's defence (at 0x30016) differently and one that agrees.

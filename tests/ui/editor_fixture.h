@@ -88,7 +88,7 @@ protected:
     ScriptedUiServices services;
     // The question before changing a shared entry is off, as a user who knows sets it; the tests of that
     // question turn it on.
-    SaveState saves{false, {}, false};
+    SaveState saves{false, {}, false, {}};
     EditorNavigation navigation;
 };
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/history/history_store.h"
@@ -103,6 +108,84 @@ TEST_F(HistoryTest, EditorSavesAreUndoneAndRedoneFromTheMainWindow)
     ASSERT_TRUE(store.load(&error));
     EXPECT_EQ(store.points().size(), 2u);
     window->recordHistoryAction()->setChecked(true);
+}
+
+// "Which save changed this?" (Ctrl+B) on a field of an editor: a History window over the editor selects the
+// newest save that changed the field, down to one box of a byte the other boxes share; the field keeps the
+// typing on screen.
+TEST_F(HistoryTest, WhichSaveChangedAFieldIsShownOverTheEditor)
+{
+    auto window = startOn(test::sampleBytes());
+    const auto toggleAndSave = [&](const char *box) {
+        services.onDialog = [&](QDialog &dialog) {
+            dialog.findChild<QListWidget *>(q("armorList"))->setCurrentRow(1);
+            dialog.findChild<QCheckBox *>(q(box))->click();
+            QTest::mouseClick(dialog.findChild<QPushButton *>(q("saveButton")), Qt::LeftButton);
+            return QDialog::Rejected;
+        };
+        window->launchEditor(EditorKind::Armor);
+    };
+    saveDefense(*window, 1, q("12")); // save 1
+    toggleAndSave("fireCheck");       // save 2
+    toggleAndSave("iceCheck");        // save 3: the same byte as Fire
+    saveDefense(*window, 2, q("30")); // save 4: another armour
+
+    services.onDialog = [&](QDialog &dialog) {
+        dialog.show();
+        dialog.findChild<QListWidget *>(q("armorList"))->setCurrentRow(1);
+        const auto shown = [&]() -> QString {
+            auto *history = dialog.findChild<CHistoryDlg *>();
+            if (!history || !history->isVisible())
+                return {};
+            const auto *points = history->findChild<QTreeWidget *>(q("pointList"));
+            EXPECT_FALSE(history->findChild<QPushButton *>(q("revertButton"))->isVisibleTo(history));
+            const QString note = history->findChild<QLabel *>(q("statusLabel"))->text();
+            return points->currentItem()->text(0) + q(" | ") + note.left(8) + note.mid(note.indexOf(q(")")));
+        };
+        const auto ask = [&](const char *field) {
+            auto *widget = dialog.findChild<QWidget *>(q(field));
+            dialog.activateWindow(); // back from the History window or a menu
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            widget->setFocus();
+            QTest::keyClick(widget, Qt::Key_B, Qt::ControlModifier);
+            return shown();
+        };
+        // The same through the field's context menu, without giving it the focus.
+        const auto askByMenu = [&](const char *field) {
+            auto *widget = dialog.findChild<QWidget *>(q(field));
+            QTimer::singleShot(0, [] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                ASSERT_TRUE(menu);
+                for (QAction *action : menu->actions())
+                    if (action->text() == q("Which save changed this?"))
+                        menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(widget, &event);
+            return shown();
+        };
+        auto *defense = dialog.findChild<QLineEdit *>(q("defenseEdit"));
+        defense->selectAll();
+        QTest::keyClicks(defense, q("99"));
+        EXPECT_EQ(ask("defenseEdit"), q("1 | Save 1 () last changed \"Defense\"."));
+        EXPECT_EQ(defense->text(), q("99"));
+        EXPECT_TRUE(defense->isModified()) << "the typing stays the user's";
+        EXPECT_EQ(ask("fireCheck"), q("2 | Save 2 () last changed \"Fire\"."));
+        EXPECT_EQ(ask("iceCheck"), q("3 | Save 3 () last changed \"Ice\"."));
+        EXPECT_EQ(askByMenu("defenseEdit"), q("1 | Save 1 () last changed \"Defense\"."));
+        EXPECT_EQ(askByMenu("fireCheck"), q("2 | Save 2 () last changed \"Fire\"."));
+        EXPECT_TRUE(services.messages.empty());
+
+        ask("magicDefenseEdit");
+        EXPECT_EQ(services.messages.at(0).text, "No save the history holds changed \"Magic defense\".");
+        ask("armorList");
+        EXPECT_EQ(services.messages.at(1).text, "Click in one of the fields first: \"Which save changed this?\" "
+                                                "(Ctrl+B) then names the save that last changed it.");
+        return QDialog::Rejected;
+    };
+    window->launchEditor(EditorKind::Armor);
+    EXPECT_EQ(test::readFile(rom), window->image().bytes()) << "asking saves nothing";
 }
 
 TEST_F(HistoryTest, HistoryWindowListsShowsChangesAndRevertsAndSurvivesARestart)

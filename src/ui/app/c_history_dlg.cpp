@@ -105,6 +105,18 @@ void CHistoryDlg::showHistoryOf(const std::string &romPath)
     }
 }
 
+void CHistoryDlg::selectSave(std::size_t point, const QString &note)
+{
+    if (point < points_.size())
+        pointList_->setCurrentItem(pointList_->topLevelItem(static_cast<int>(point)));
+    statusLabel_->setText(note);
+}
+
+void CHistoryDlg::offerRevert(bool offered)
+{
+    revertButton_->setVisible(offered);
+}
+
 void CHistoryDlg::showChangesOf(int row)
 {
     changeList_->clear();

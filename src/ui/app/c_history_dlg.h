@@ -25,6 +25,10 @@ public:
 
     // Reads the ROM's history folder again and lists it, keeping the selection where it can.
     void showHistoryOf(const std::string &romPath);
+    // Selects save point (0 the oldest) and shows note in place of the window's own notes.
+    void selectSave(std::size_t point, const QString &note);
+    // Without revert (a window opened over an editor, whose fields would not follow a reverted image).
+    void offerRevert(bool offered);
     // Wide enough for a summary line and a change line whole.
     [[nodiscard]] QSize sizeHint() const override { return {780, 480}; }
 

@@ -86,6 +86,9 @@ CRomEditorDlg::CRomEditorDlg(UiServices &services, DataFileLocator dataFiles, QW
 
     saves_.afterSave = [this] { updateHistoryActions(); }; // the title's "*" and the checksums follow every save
     saves_.askSharedChanges = askSharedChangesAction_->isChecked();
+    saves_.showSaveInHistory = [this](QWidget *over, std::size_t point, const QString &note) {
+        history_->showSaveOver(over, point, note);
+    };
     connect(askSharedChangesAction_, &QAction::toggled, this, [this](bool on) {
         saves_.askSharedChanges = on;
         QSettings().setValue(QStringLiteral("askSharedChanges"), on);

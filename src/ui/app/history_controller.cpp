@@ -105,6 +105,20 @@ void HistoryController::showHistory()
     historyWindow_->raise();
 }
 
+void HistoryController::showSaveOver(QWidget *editor, std::size_t point, const QString &note)
+{
+    if (!editorHistoryWindow_ || editorHistoryWindow_->parentWidget() != editor) {
+        delete editorHistoryWindow_;
+        editorHistoryWindow_ = new CHistoryDlg(session_, editor);
+        editorHistoryWindow_->setObjectName(QStringLiteral("editorHistoryWindow"));
+        editorHistoryWindow_->offerRevert(false);
+    }
+    editorHistoryWindow_->showHistoryOf(session_.image().path());
+    editorHistoryWindow_->selectSave(point, note);
+    editorHistoryWindow_->show();
+    editorHistoryWindow_->raise();
+}
+
 void HistoryController::revertToBeforeSave(int number)
 {
     QWidget *parent = historyWindow_ && historyWindow_->isVisible() ? static_cast<QWidget *>(historyWindow_) : window_;

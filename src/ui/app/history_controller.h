@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -29,6 +30,9 @@ public:
     void undoLastSave();
     void redoSave();
     void showHistory();
+    // A History window over an editor (the main window's is out of reach while one is open), without revert,
+    // at save point with note; one per editor, closed with it.
+    void showSaveOver(QWidget *editor, std::size_t point, const QString &note);
     // Puts the ROM back to its content before restore point number (from 1), after a question.
     void revertToBeforeSave(int number);
     // The saves after save number that a revert to before it also takes back, as lines for its question.
@@ -60,6 +64,7 @@ private:
     QAction *historyAction_;
     QAction *recordHistoryAction_;
     CHistoryDlg *historyWindow_ = nullptr;
+    QPointer<CHistoryDlg> editorHistoryWindow_;
 };
 
 } // namespace talvek

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include <QString>
+
 #include "core/history/recorded_save.h"
 #include "core/records/shared_entries.h"
 #include "core/rom/nes_palette.h"
@@ -25,6 +27,9 @@ struct SaveState {
     bool historyWarningShown = false; // a history that cannot be written is reported once per ROM
     std::function<void()> afterSave;  // the main window shows the file's new state after any save
     bool askSharedChanges = true;     // Edit > "Ask before changing shared entries"
+    // An editor's "Which save changed this?" found save point (0 the oldest): a History window over the editor
+    // selects it, with the note that answers the question.
+    std::function<void(QWidget *over, std::size_t point, const QString &note)> showSaveInHistory;
 };
 
 // A place the user chose in an editor's "Where used" list: the main window opens it once that editor closed.

@@ -10,6 +10,7 @@
 #include "ui/common/save_shortcut.h"
 #include "ui/common/unsaved_changes_guard.h"
 #include "ui/common/where_used_list.h"
+#include "ui/common/which_save_changed.h"
 
 namespace talvek {
 
@@ -33,6 +34,7 @@ RecordEditorFrame::RecordEditorFrame(const EditorContext &context, Editor editor
         whereUsed_ = WhereUsedList::addTo(dialog, editor_.usesBeside ? editor_.usesBeside : editor_.list, context_,
                                           [this](RomImage &image) { editor_.store(image, selected()); });
     }
+    WhichSaveChanged::attach(dialog, context_, [this](RomImage &image) { editor_.store(image, selected()); });
 }
 
 void RecordEditorFrame::start()
