@@ -1,6 +1,7 @@
 #include "core/history/field_blame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/history/history_store.h"
@@ -57,8 +58,14 @@ std::optional<FieldBlame> blameField(const std::vector<std::uint8_t> &current, c
 
 void addDifferingBits(FieldBits &bits, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
 {
+    constexpr std::size_t kBlock = 256; // equal blocks are passed over whole: images differ in a few bytes
+    const std::size_t common = std::min(a.size(), b.size());
     const std::size_t longest = std::max(a.size(), b.size());
     for (std::size_t i = 0; i < longest; ++i) {
+        if (i % kBlock == 0 && i + kBlock <= common && std::memcmp(a.data() + i, b.data() + i, kBlock) == 0) {
+            i += kBlock - 1;
+            continue;
+        }
         const auto differing = static_cast<std::uint8_t>(i < a.size() && i < b.size() ? a[i] ^ b[i] : 0xFF);
         if (differing)
             bits[static_cast<std::int64_t>(i)] |= differing;
