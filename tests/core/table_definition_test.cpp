@@ -429,5 +429,25 @@ TEST(TableDefinitions, CellTextReadsBackAsTheSameValue)
     }
 }
 
+// The bits a field keeps, for "Which save changed this?": nibbles, one flag, a little-endian word.
+TEST(TableDefinitions, FieldBitsAreTheFieldsOwn)
+{
+    const auto set = setOf(kFieldKinds);
+    const TableDefinition &things = *set->table("things");
+    const RomImage image = fieldKindsImage();
+    const auto field = [&](const std::string &name) -> const FieldDefinition & {
+        for (const FieldDefinition &f : things.fields)
+            if (f.name == name)
+                return f;
+        throw std::logic_error(name);
+    };
+    const std::int64_t second = 0x100 + 12;
+    EXPECT_EQ(bitsOf(image, field("level"), 1, 0), (FieldBits{{second + 6, 0x0F}}));
+    EXPECT_EQ(bitsOf(image, field("colour"), 1, 0), (FieldBits{{second + 6, 0xF0}}));
+    EXPECT_EQ(bitsOf(image, field("status"), 0, 0, 2), (FieldBits{{0x107, 0x04}}));
+    EXPECT_EQ(bitsOf(image, field("word"), 0, 0), (FieldBits{{0x101, 0xFF}, {0x102, 0xFF}}));
+    EXPECT_EQ(bitsOf(image, field("raw"), 0, 1), (FieldBits{{0x109, 0xFF}}));
+}
+
 } // namespace
 } // namespace talvek

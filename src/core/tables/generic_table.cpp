@@ -271,6 +271,17 @@ void storeValue(RomImage &image, const FieldDefinition &field, int record, int e
         image.setGame(at + b, static_cast<std::uint8_t>(number >> (8 * b)));
 }
 
+FieldBits bitsOf(const RomImage &image, const FieldDefinition &field, int record, int element, std::optional<int> flag)
+{
+    const std::int64_t mask = flag ? (std::int64_t{1} << (field.lowBit + *flag)) & field.mask() : field.mask();
+    const std::int64_t at = image.romBase() + field.offsetOf(record, element);
+    FieldBits bits;
+    for (int b = 0; b < field.size(); ++b)
+        if (const auto byte = static_cast<std::uint8_t>(mask >> (8 * b)))
+            bits[at + b] = byte;
+    return bits;
+}
+
 Labels labelsOf(const TableSet &set, const TableDefinition &table, const std::string &list, const RomImage &image,
                 const TextTable &names)
 {

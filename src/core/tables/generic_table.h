@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/history/field_blame.h"
 #include "core/records/json_support.h"
 #include "core/records/kind_codec.h"
 #include "core/rom/rom_image.h"
@@ -22,6 +23,9 @@ namespace talvek::tables {
 // Stores a value the user typed or chose, shown offset removed: clamped silently to min and max and to
 // what the field can hold; the other bits of its bytes are kept.
 void storeValue(RomImage &image, const FieldDefinition &field, int record, int element, std::int64_t value);
+// The bits of the image buffer one element of a field keeps; with flag, only that bit of the value.
+[[nodiscard]] FieldBits bitsOf(const RomImage &image, const FieldDefinition &field, int record, int element,
+                               std::optional<int> flag = std::nullopt);
 // The stored value of a shown number (the shown offset removed, clamps applied).
 [[nodiscard]] std::int64_t clampShown(const FieldDefinition &field, std::int64_t shown);
 

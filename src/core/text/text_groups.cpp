@@ -85,6 +85,20 @@ TextEntryContent readTextEntry(const RomImage &image, int group, const TextEntry
     }
 }
 
+FieldBits textEntryBits(const RomImage &image, const TextEntryLocation &location, std::int64_t storedLength)
+{
+    FieldBits bits;
+    const auto keep = [&](std::int64_t gameOffset, std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i)
+            bits[image.romBase() + gameOffset + i] = 0xFF;
+    };
+    if (location.pointerLocation)
+        keep(*location.pointerLocation, 2);
+    if (location.textLocation)
+        keep(*location.textLocation, storedLength);
+    return bits;
+}
+
 std::int64_t storedTextLength(const RomImage &image, int group, const TextEntryLocation &location, std::int64_t limit)
 {
     if (!location.textLocation)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/history/field_blame.h"
 #include "core/text/text_codec.h"
 
 namespace talvek {
@@ -86,6 +87,10 @@ struct TextEntryContent {
 // the room an edit may use without overwriting what follows. The scan stops after limit bytes.
 [[nodiscard]] std::int64_t storedTextLength(const RomImage &image, int group, const TextEntryLocation &location,
                                             std::int64_t limit = INT64_MAX);
+
+// The bytes of the image buffer an entry keeps: its pointer's two and the storedLength bytes of its text.
+[[nodiscard]] FieldBits textEntryBits(const RomImage &image, const TextEntryLocation &location,
+                                      std::int64_t storedLength);
 
 // The bytes Save writes for an edited text: keywords and the finger parameter only in dialogue, terminated
 // except for character names, which are cut or padded with the table's space to exactly six bytes.
