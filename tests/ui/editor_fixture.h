@@ -68,6 +68,17 @@ protected:
         auto *swatches = find<ColorSwatchesView>(dialog, name);
         QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(x, y) - swatches->clientTopLeft());
     }
+    // A "Which save changed this?" answer without the save's time and summary: "Save 2 last changed "HP".".
+    static std::string withoutTime(const std::string &answer)
+    {
+        if (answer.rfind("Save ", 0) != 0)
+            return answer;
+        const auto open = answer.find(" (");
+        const auto close = answer.find(')', open);
+        const auto lineEnd = answer.find('\n');
+        return answer.substr(0, open)
+               + answer.substr(close + 1, lineEnd == std::string::npos ? lineEnd : lineEnd - close - 1);
+    }
     static void selectRow(QWidget &parent, const char *listName, int row)
     {
         find<QListWidget>(parent, listName)->setCurrentRow(row);

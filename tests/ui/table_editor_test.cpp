@@ -12,6 +12,7 @@
 #include "core/tables/generic_table.h"
 #include "core/text/text_codec.h"
 #include "main_window_fixture.h"
+#include "ui/common/which_save_changed.h"
 #include "ui/editors/c_table_editor.h"
 
 namespace talvek {
@@ -182,6 +183,35 @@ TEST_F(TableEditorTest, SavingEveryRecordUntouchedChangesNothing)
 }
 
 // Lists, bit sets, a pointer to text and a read-only field, on a definition of the test's own.
+// "Which save changed this?" on a control of the form and on a grid cell: each is its own field.
+TEST_F(TableEditorTest, WhichSaveChangedTracesFormControlsAndGridCells)
+{
+    CTableEditor editor(context(), shipped);
+    auto *which = editor.findChild<WhichSaveChanged *>();
+    editor.selectTable(tableNamed(editor, "Encounter groups"));
+    editor.selectRecord(5);
+    find<QSpinBox>(editor, "battles7Spin")->setValue(0x10);
+    click(editor, "saveButton"); // save 1
+    editor.selectTable(tableNamed(editor, "Random battles per map"));
+    auto *grid = find<QTableWidget>(editor, "tableGrid");
+    typeCell(grid, 4, 1, QStringLiteral("Group 11"));
+    click(editor, "saveButton"); // save 2
+
+    const auto answer = [&](QWidget *widget) {
+        services.messages.clear();
+        which->ask(widget);
+        return withoutTime(services.messages.empty() ? "" : services.messages.front().text);
+    };
+    grid->setCurrentCell(4, 1);
+    EXPECT_EQ(answer(grid), "Save 2 last changed \"Map 4 Encounter group\".");
+    grid->setCurrentCell(5, 1);
+    EXPECT_EQ(answer(grid), "No save the history holds changed \"Map 5 Encounter group\".");
+    editor.selectTable(tableNamed(editor, "Encounter groups"));
+    editor.selectRecord(5);
+    EXPECT_EQ(answer(find<QSpinBox>(editor, "battles7Spin")), "Save 1 last changed \"Battles 7\".");
+    EXPECT_EQ(answer(find<QSpinBox>(editor, "battles6Spin")), "No save the history holds changed \"Battles 6\".");
+}
+
 TEST_F(TableEditorTest, ListsBitsAndPointersBuildTheirControls)
 {
     auto set = std::make_shared<TableSet>();

@@ -34,7 +34,9 @@ RecordEditorFrame::RecordEditorFrame(const EditorContext &context, Editor editor
         whereUsed_ = WhereUsedList::addTo(dialog, editor_.usesBeside ? editor_.usesBeside : editor_.list, context_,
                                           [this](RomImage &image) { editor_.store(image, selected()); });
     }
-    WhichSaveChanged::attach(dialog, context_, [this](RomImage &image) { editor_.store(image, selected()); });
+    WhichSaveChanged::attach(dialog, context_, storedFieldTracer(context_.image, [this](RomImage &image) {
+                                 editor_.store(image, selected());
+                             }));
 }
 
 void RecordEditorFrame::start()

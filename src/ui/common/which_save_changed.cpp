@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
@@ -21,12 +22,8 @@
 #include "ui/common/ui_services.h"
 
 namespace talvek {
-namespace {
 
-constexpr int kMostListEntriesTried = 256;
-
-// A control the user can change now: shown, enabled and not read-only.
-bool isField(const QWidget *widget)
+bool isEditableControl(const QWidget *widget)
 {
     if (!widget || !widget->isEnabled() || !widget->isVisibleTo(widget->window()))
         return false;
@@ -36,6 +33,10 @@ bool isField(const QWidget *widget)
         return button->isCheckable() && !button->autoExclusive();
     return qobject_cast<const QComboBox *>(widget) != nullptr;
 }
+
+namespace {
+
+constexpr int kMostListEntriesTried = 256;
 
 bool isHexEdit(const QLineEdit *edit)
 {
@@ -163,78 +164,102 @@ QString fieldCaption(const QWidget *field)
     return captionText(field->accessibleName());
 }
 
-WhichSaveChanged::WhichSaveChanged(QDialog *dialog, const EditorContext &context, std::function<void(RomImage &)> store)
-    : QObject(dialog), dialog_(dialog), context_(context), store_(std::move(store))
+FieldTracer storedFieldTracer(const RomImage &image, std::function<void(RomImage &)> store)
+{
+    return [&image, store = std::move(store)](QWidget *control) -> std::optional<TracedField> {
+        if (!isEditableControl(control))
+            return std::nullopt;
+        TracedField traced{{}, fieldCaption(control)};
+        RomImage shown = image;
+        store(shown);
+        forEachOtherValue(control, [&] {
+            RomImage other = image;
+            try {
+                store(other);
+            } catch (const std::exception &) {
+                return; // a value the record cannot keep tells nothing
+            }
+            addDifferingBits(traced.bits, shown.bytes(), other.bytes());
+        });
+        return traced;
+    };
+}
+
+WhichSaveChanged::WhichSaveChanged(QDialog *dialog, const EditorContext &context, FieldTracer tracer)
+    : QObject(dialog), dialog_(dialog), context_(context), tracer_(std::move(tracer))
 {
 }
 
-WhichSaveChanged *WhichSaveChanged::attach(QDialog *dialog, const EditorContext &context,
-                                           std::function<void(RomImage &)> store)
+WhichSaveChanged *WhichSaveChanged::attach(QDialog *dialog, const EditorContext &context, FieldTracer tracer)
 {
-    auto *which = new WhichSaveChanged(dialog, context, std::move(store));
+    auto *which = new WhichSaveChanged(dialog, context, std::move(tracer));
     auto *action = new QAction(QString::fromUtf8(kWhichSaveChangedText), dialog);
     action->setObjectName(QStringLiteral("whichSaveChangedAction"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     dialog->addAction(action);
     connect(action, &QAction::triggered, which, [which, dialog] { which->ask(dialog->focusWidget()); });
-    for (QWidget *child : dialog->findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child)
-            || qobject_cast<QAbstractButton *>(child))
-            child->installEventFilter(which); // whether it is a field is asked when its menu opens
+    which->offerIn(dialog);
     return which;
+}
+
+void WhichSaveChanged::offerIn(QWidget *widget)
+{
+    // Whether a widget is in a field is asked when its menu is opened.
+    widget->installEventFilter(this);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+std::optional<TracedField> WhichSaveChanged::trace(QWidget *widget) const
+{
+    for (; widget && widget != dialog_ && dialog_->isAncestorOf(widget); widget = widget->parentWidget())
+        if (auto traced = tracer_(widget))
+            return traced;
+    return std::nullopt;
 }
 
 bool WhichSaveChanged::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *field = qobject_cast<QWidget *>(watched);
-    if (event->type() != QEvent::ContextMenu || !isField(field))
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() != QEvent::ContextMenu || !widget || widget == dialog_ || !trace(widget))
         return QObject::eventFilter(watched, event);
-    auto *edit = qobject_cast<QLineEdit *>(field);
-    QMenu *menu = edit ? edit->createStandardContextMenu() : new QMenu(field);
-    if (edit)
+    // The control's own entries (a line or text box's Copy and Paste) stay, the question below them.
+    QMenu *menu = nullptr;
+    for (QWidget *inside = widget; inside && !menu; inside = inside->parentWidget()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(inside))
+            menu = edit->createStandardContextMenu();
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(inside))
+            menu = text->createStandardContextMenu();
+        if (inside == dialog_)
+            break;
+    }
+    if (!menu)
+        menu = new QMenu(widget);
+    else
         menu->addSeparator();
     QAction *which = menu->addAction(QString::fromUtf8(kWhichSaveChangedText));
     which->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     const QAction *chosen = menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
     delete menu;
     if (chosen == which)
-        ask(field);
+        ask(widget);
     return true;
 }
 
-FieldBits WhichSaveChanged::bitsOf(QWidget *field) const
-{
-    FieldBits bits;
-    if (!isField(field) || !dialog_->isAncestorOf(field))
-        return bits;
-    RomImage shown = context_.image;
-    store_(shown);
-    forEachOtherValue(field, [&] {
-        RomImage other = context_.image;
-        try {
-            store_(other);
-        } catch (const std::exception &) {
-            return; // a value the record cannot keep tells nothing
-        }
-        addDifferingBits(bits, shown.bytes(), other.bytes());
-    });
-    return bits;
-}
-
-void WhichSaveChanged::ask(QWidget *field)
+void WhichSaveChanged::ask(QWidget *widget)
 {
     const auto tell = [this](const QString &text) { context_.services.showMessage(dialog_, text); };
-    if (!isField(field) || !dialog_->isAncestorOf(field)) {
+    const auto traced = trace(widget);
+    if (!traced) {
         tell(QStringLiteral("Click in one of the fields first: \"%1\" (Ctrl+B) then names the save that last "
                             "changed it.")
                  .arg(QString::fromUtf8(kWhichSaveChangedText)));
         return;
     }
-    const QString caption = fieldCaption(field);
-    const QString name = caption.isEmpty() ? QStringLiteral("this field") : QStringLiteral("\"%1\"").arg(caption);
-    const FieldBits bits = bitsOf(field);
-    if (bits.empty()) {
+    const QString name =
+        traced->caption.isEmpty() ? QStringLiteral("this field") : QStringLiteral("\"%1\"").arg(traced->caption);
+    if (traced->bits.empty()) {
         tell(QStringLiteral("Other values in %1 change no byte of the image as it stands, so no save can be "
                             "traced to it.")
                  .arg(name));
@@ -246,7 +271,7 @@ void WhichSaveChanged::ask(QWidget *field)
         tell(QString::fromStdString(error));
         return;
     }
-    const auto point = lastSaveChangingBits(store, bits);
+    const auto point = lastSaveChangingBits(store, traced->bits);
     if (!point) {
         tell(QStringLiteral("No save the history holds changed %1.").arg(name));
         return;

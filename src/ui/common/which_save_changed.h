@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QObject>
+#include <QString>
 
 #include "core/history/field_blame.h"
 #include "ui/common/editor_context.h"
@@ -14,34 +16,50 @@ namespace talvek {
 
 inline constexpr char kWhichSaveChangedText[] = "Which save changed this?";
 
+// A control of an editor as a field of the image: the bits it keeps and the caption it stands under.
+struct TracedField {
+    FieldBits bits;
+    QString caption;
+};
+// What a widget of an editor is as a field; none when it is not one.
+using FieldTracer = std::function<std::optional<TracedField>(QWidget *widget)>;
+
 // "Which save changed this?" in an editor: Ctrl+B on the focused field, or the entry of a field's context
-// menu. The bits the field keeps are found by storing the record with the field set to other values and
-// comparing the images; the newest save of the history that changed them is shown in a History window.
+// menu. The newest save of the history that changed the field's bits is shown in a History window over the
+// editor.
 class WhichSaveChanged : public QObject {
     Q_OBJECT
 public:
-    // store writes the fields on screen into the image it is given.
-    static WhichSaveChanged *attach(QDialog *dialog, const EditorContext &context,
-                                    std::function<void(RomImage &)> store);
+    static WhichSaveChanged *attach(QDialog *dialog, const EditorContext &context, FieldTracer tracer);
 
-    // Answers for one field (a number, a list or a box of the dialog); a message for anything else.
-    void ask(QWidget *field);
-    // The bits of the image the field keeps; none for a widget that is not a field. The field shows what it
-    // showed before, signals blocked throughout.
-    [[nodiscard]] FieldBits bitsOf(QWidget *field) const;
+    // Offers the entry in the context menus of widget and the widgets in it (controls made after attach).
+    void offerIn(QWidget *widget);
+    // The field widget is, or is inside of; none when it is in no field.
+    [[nodiscard]] std::optional<TracedField> trace(QWidget *widget) const;
+    // Answers for the field widget is in; a message when it is in none.
+    void ask(QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    WhichSaveChanged(QDialog *dialog, const EditorContext &context, std::function<void(RomImage &)> store);
+    WhichSaveChanged(QDialog *dialog, const EditorContext &context, FieldTracer tracer);
 
     QDialog *dialog_;
     EditorContext context_;
-    std::function<void(RomImage &)> store_;
+    FieldTracer tracer_;
 };
 
-// The caption a field stands under in its dialog ("Defense"), from its label or its own text.
+// A control the user can change now: a number, name, list or box that is shown, enabled and not read-only.
+[[nodiscard]] bool isEditableControl(const QWidget *widget);
+
+// The tracer of an editor whose store writes the controls on screen into the image it is given: the bits of
+// an editable control are found by storing it with other values (each power of two, every list entry, the box
+// toggled, each name character changed) and comparing the images. The control shows what it showed before,
+// its signals blocked throughout.
+[[nodiscard]] FieldTracer storedFieldTracer(const RomImage &image, std::function<void(RomImage &)> store);
+
+// The caption a control stands under in its dialog ("Defense"), from its label or its own text.
 [[nodiscard]] QString fieldCaption(const QWidget *field);
 
 } // namespace talvek

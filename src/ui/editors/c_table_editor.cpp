@@ -24,6 +24,7 @@
 #include "ui/common/save_shortcut.h"
 #include "ui/common/ui_services.h"
 #include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/which_save_changed.h"
 #include "ui/editors/choice_cell_delegate.h"
 
 namespace talvek {
@@ -131,6 +132,7 @@ CTableEditor::CTableEditor(const EditorContext &context, std::shared_ptr<const t
     unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, std::move(hooks));
     unsavedGuard_->watch(tableList_);
     unsavedGuard_->watch(recordList_);
+    whichSave_ = WhichSaveChanged::attach(this, context_, [this](QWidget *widget) { return traceField(widget); });
     if (!definitions_.empty())
         tableList_->setCurrentRow(0);
     else
@@ -199,6 +201,8 @@ void CTableEditor::showRecord()
     for (const FieldDefinition &field : table_->fields)
         addFieldRow(field);
     scroll->setWidget(form_); // deletes the form of the record shown before
+    if (whichSave_)
+        whichSave_->offerIn(form_);
     const FieldDefinition &first = table_->fields.front();
     offsetLabel_->setText(QStringLiteral("Record at 0x")
                           + form::hex(first.offsetOf(record_, 0) + context_.image.romBase()));
@@ -436,6 +440,35 @@ void CTableEditor::storeEdits(RomImage &image) const
     for (const Slot &slot : slots_)
         if (slot.edited)
             tables::storeValue(image, *slot.field, record_, slot.element, slot.value());
+}
+
+std::optional<TracedField> CTableEditor::traceField(QWidget *widget) const
+{
+    if (!table_)
+        return std::nullopt;
+    if (widget == grid_) {
+        const int row = grid_->currentRow();
+        const int column = grid_->currentColumn();
+        if (!table_->isGrid() || row < 0 || column < 0 || column >= static_cast<int>(table_->fields.size()))
+            return std::nullopt;
+        return TracedField{tables::bitsOf(context_.image, table_->fields[static_cast<std::size_t>(column)], row, 0),
+                           grid_->verticalHeaderItem(row)->text() + QLatin1Char(' ')
+                               + grid_->horizontalHeaderItem(column)->text()};
+    }
+    for (const Slot &slot : slots_) {
+        const FieldDefinition &field = *slot.field;
+        QString caption = fromUtf8(field.label);
+        if (field.repeat > 1)
+            caption += QStringLiteral(" %1").arg(slot.element); // numbered as the export and diff number them
+        if (widget == slot.control)
+            return TracedField{tables::bitsOf(context_.image, field, record_, slot.element), caption};
+        // One box of a bit set: that bit alone.
+        const auto boxes = slot.control->findChildren<QCheckBox *>();
+        if (const auto bit = boxes.indexOf(qobject_cast<QCheckBox *>(widget)); bit >= 0)
+            return TracedField{tables::bitsOf(context_.image, field, record_, slot.element, static_cast<int>(bit)),
+                               caption + QLatin1Char(' ') + boxes[bit]->text()};
+    }
+    return std::nullopt;
 }
 
 void CTableEditor::save()

@@ -3,12 +3,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QDialog>
 
 #include "core/tables/generic_table.h"
 #include "ui/common/editor_context.h"
+#include "ui/common/which_save_changed.h"
 
 class QFormLayout;
 class QLabel;
@@ -60,6 +62,8 @@ private:
     [[nodiscard]] QString cellText(const tables::FieldDefinition &field, std::int64_t value) const;
     [[nodiscard]] std::map<std::int64_t, std::string> choicesOf(const tables::FieldDefinition &field) const;
     void storeEdits(RomImage &image) const;
+    // A cell of the grid or a control of the form as a field, for "Which save changed this?".
+    [[nodiscard]] std::optional<TracedField> traceField(QWidget *widget) const;
 
     EditorContext context_;
     std::shared_ptr<const tables::TableSet> tables_;
@@ -75,6 +79,7 @@ private:
     QFormLayout *formLayout_;
     QTableWidget *grid_;
     class ChoiceCellDelegate *cellDelegate_ = nullptr;
+    WhichSaveChanged *whichSave_ = nullptr;
     QLabel *helpLabel_;
     QLabel *offsetLabel_;
     QPushButton *saveButton_;

@@ -1,7 +1,5 @@
 #include "ui/text/c_text.h"
 
-#include "core/text/number_format.h"
-
 #include <QFontDatabase>
 
 #include "core/text/number_format.h"
@@ -14,6 +12,7 @@
 #include "ui/common/tab_order.h"
 #include "ui/common/ui_services.h"
 #include "ui/common/unsaved_changes_guard.h"
+#include "ui/common/which_save_changed.h"
 #include "ui_c_text.h"
 
 namespace talvek {
@@ -95,6 +94,17 @@ CText::CText(const EditorContext &context, QWidget *parent)
     unsavedGuard_ = UnsavedChangesGuard::attach(this, context_.services, std::move(hooks));
     unsavedGuard_->watch(ui->groupList);
     unsavedGuard_->watch(ui->entryList);
+    // The text, its finger position and its pointer value are one field: the entry's pointer and text bytes.
+    WhichSaveChanged::attach(this, context_, [this](QWidget *widget) -> std::optional<TracedField> {
+        const bool entryControl =
+            widget == ui->nameEdit || widget == ui->dialogueEdit || widget == ui->fingerEdit || widget == ui->valueEdit;
+        const auto *entry = ui->entryList->currentItem();
+        if (!entryControl || !widget->isVisibleTo(this) || !entry)
+            return std::nullopt;
+        const QString label = entry->text().trimmed();
+        return TracedField{textEntryBits(context_.image, location_, storedLength_),
+                           label.isEmpty() ? QStringLiteral("Entry %1").arg(ui->entryList->currentRow()) : label};
+    });
 }
 
 CText::~CText() = default;
@@ -394,6 +404,9 @@ const char *const CText::kHelpText =
     "text longer than the old one would overwrite the text and/or data that follows it, so Save asks before it does: "
     "\"Move it\" lays out the texts of its bank anew so that it fits and rewrites their pointers. The line under the "
     "text shows how much of the bank's text space its texts use. Character names are cut after 6.\n"
+    "\n"
+    "Ctrl+B (or \"Which save changed this?\" in the text's right-click menu) shows the save that last changed the "
+    "entry's text or pointer in the History.\n"
     "\n"
     "WARNING! If you are editing the Prototype, DO NOT EDIT DIALOGUE!";
 
