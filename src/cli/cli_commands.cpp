@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -403,11 +402,7 @@ void printHistory(const std::string &romPath, std::ostream &out)
         std::cerr << "talvek-cli: warning: " << warning << '\n';
     const auto &points = store.points();
     for (std::size_t k = 0; k < points.size(); ++k) {
-        const std::time_t time = points[k].point.time;
-        const std::tm local = platform::localTime(time);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-        out << k + 1 << "  " << stamp << "  " << points[k].point.summary;
+        out << k + 1 << "  " << platform::localTimeText(points[k].point.time) << "  " << points[k].point.summary;
         if (k >= store.head())
             out << "  (undone)";
         out << '\n';

@@ -89,11 +89,9 @@ void blameFieldOfRom(const Options &options, const std::string &romPath, const s
         out << "(not changed since the oldest point)\n";
         return;
     }
-    const std::tm local = platform::localTime(store.points()[blame->point].point.time);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    out << blame->point + 1 << ' ' << stamp << ' ' << (path.empty() ? kind : path) << ' '
-        << json_support::printed(blame->before) << " -> " << json_support::printed(blame->after) << '\n';
+    out << blame->point + 1 << ' ' << platform::localTimeText(store.points()[blame->point].point.time) << ' '
+        << (path.empty() ? kind : path) << ' ' << json_support::printed(blame->before) << " -> "
+        << json_support::printed(blame->after) << '\n';
 }
 
 void printImageText(const Options &options, const std::string &romPath, std::ostream &out)

@@ -333,4 +333,12 @@ std::tm localTime(std::time_t time)
     return local;
 }
 
+std::string localTimeText(std::int64_t secondsSince1970)
+{
+    const std::tm local = localTime(static_cast<std::time_t>(secondsSince1970));
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
 } // namespace talvek::platform

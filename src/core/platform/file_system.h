@@ -57,5 +57,7 @@ bool publishFile(const std::string &from, const std::string &to);
 [[nodiscard]] std::vector<std::string> utf8Arguments(int argc, char **argv);
 // Local time of a moment, as localtime_r gives it.
 [[nodiscard]] std::tm localTime(std::time_t time);
+// The same as a restore point's time is shown everywhere: "2026-12-13 10:41:02".
+[[nodiscard]] std::string localTimeText(std::int64_t secondsSince1970);
 
 } // namespace talvek::platform

@@ -1,6 +1,5 @@
 #include "ui/app/c_history_dlg.h"
 
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/image/image_diff.h"
+#include "core/platform/file_system.h"
 #include "core/rom/rom_file.h"
 
 namespace talvek {
@@ -87,7 +87,7 @@ void CHistoryDlg::showHistoryOf(const std::string &romPath)
         const auto &point = points_[k].point;
         auto *item = new QTreeWidgetItem(pointList_);
         item->setText(0, QString::number(k + 1));
-        item->setText(1, QDateTime::fromSecsSinceEpoch(point.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        item->setText(1, QString::fromStdString(platform::localTimeText(point.time)));
         item->setText(2, QString::fromStdString(point.summary));
         item->setToolTip(2, item->text(2));
         if (k >= head_)
