@@ -23,6 +23,18 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace talvek::test {
 
+// A "Which save changed this?" answer without the save's time and summary: "Save 2 last changed "HP".".
+inline std::string withoutTime(const std::string &answer)
+{
+    if (answer.rfind("Save ", 0) != 0)
+        return answer;
+    const auto open = answer.find(" (");
+    const auto close = answer.find(')', open);
+    const auto lineEnd = answer.find('\n');
+    return answer.substr(0, open)
+           + answer.substr(close + 1, lineEnd == std::string::npos ? lineEnd : lineEnd - close - 1);
+}
+
 // An editor's surroundings: a sample image saved to a temporary ROM file, the shipped tables and
 // palette, and scripted services.
 class EditorFixture : public ::testing::Test {
@@ -67,17 +79,6 @@ protected:
     {
         auto *swatches = find<ColorSwatchesView>(dialog, name);
         QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(x, y) - swatches->clientTopLeft());
-    }
-    // A "Which save changed this?" answer without the save's time and summary: "Save 2 last changed "HP".".
-    static std::string withoutTime(const std::string &answer)
-    {
-        if (answer.rfind("Save ", 0) != 0)
-            return answer;
-        const auto open = answer.find(" (");
-        const auto close = answer.find(')', open);
-        const auto lineEnd = answer.find('\n');
-        return answer.substr(0, open)
-               + answer.substr(close + 1, lineEnd == std::string::npos ? lineEnd : lineEnd - close - 1);
     }
     static void selectRow(QWidget &parent, const char *listName, int row)
     {

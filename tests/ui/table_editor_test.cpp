@@ -200,7 +200,7 @@ TEST_F(TableEditorTest, WhichSaveChangedTracesFormControlsAndGridCells)
     const auto answer = [&](QWidget *widget) {
         services.messages.clear();
         which->ask(widget);
-        return withoutTime(services.messages.empty() ? "" : services.messages.front().text);
+        return test::withoutTime(services.messages.empty() ? "" : services.messages.front().text);
     };
     grid->setCurrentCell(4, 1);
     EXPECT_EQ(answer(grid), "Save 2 last changed \"Map 4 Encounter group\".");

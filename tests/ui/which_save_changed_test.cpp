@@ -73,7 +73,7 @@ TEST_F(WhichSaveChangedTest, TextEntriesAreTracedByTheirPointerAndText)
     const auto answer = [&](const char *widget) {
         services.messages.clear();
         which->ask(find<QWidget>(dialog, widget));
-        return withoutTime(services.messages.empty() ? "" : services.messages.front().text);
+        return test::withoutTime(services.messages.empty() ? "" : services.messages.front().text);
     };
     selectRow(dialog, "entryList", 4);                                  // a Save shows entry 0 again
     EXPECT_EQ(answer("valueEdit"), "Save 2 last changed \"Entry 4\"."); // its new text is empty

@@ -26,8 +26,8 @@ class WhereUsedList;
 
 // What every record editor has around its own fields: the record list, Save and Exit, the record's offset
 // under the list, the "Where used" list, the "*" of unsaved typing, Ctrl+S, the question before typing is
-// lost, "Which save changed this?" (Ctrl+B) and opening at a record. The editor states its fields; the frame does the
-// rest.
+// lost, "Which save changed this?" (Ctrl+B) and opening at a record. The editor states its fields; the frame
+// does the rest.
 class RecordEditorFrame : public QObject {
     Q_OBJECT
 public:

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,6 +18,7 @@
 #include <stdexcept>
 
 #include "core/history/history_store.h"
+#include "core/platform/file_system.h"
 #include "ui/common/ui_services.h"
 
 namespace talvek {
@@ -222,7 +222,10 @@ std::optional<TracedField> WhichSaveChanged::trace(QWidget *widget) const
 bool WhichSaveChanged::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (event->type() != QEvent::ContextMenu || !widget || widget == dialog_ || !trace(widget))
+    if (event->type() != QEvent::ContextMenu || !widget || widget == dialog_)
+        return QObject::eventFilter(watched, event);
+    const auto traced = trace(widget);
+    if (!traced)
         return QObject::eventFilter(watched, event);
     // The control's own entries (a line or text box's Copy and Paste) stay, the question below them.
     QMenu *menu = nullptr;
@@ -243,14 +246,18 @@ bool WhichSaveChanged::eventFilter(QObject *watched, QEvent *event)
     const QAction *chosen = menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
     delete menu;
     if (chosen == which)
-        ask(widget);
+        answer(traced);
     return true;
 }
 
 void WhichSaveChanged::ask(QWidget *widget)
 {
+    answer(trace(widget));
+}
+
+void WhichSaveChanged::answer(const std::optional<TracedField> &traced)
+{
     const auto tell = [this](const QString &text) { context_.services.showMessage(dialog_, text); };
-    const auto traced = trace(widget);
     if (!traced) {
         tell(QStringLiteral("Click in one of the fields first: \"%1\" (Ctrl+B) then names the save that last "
                             "changed it.")
@@ -277,11 +284,10 @@ void WhichSaveChanged::ask(QWidget *widget)
         return;
     }
     const RestorePoint &save = store.points()[*point].point;
-    const QString note =
-        QStringLiteral("Save %1 (%2) last changed %3.")
-            .arg(*point + 1)
-            .arg(QDateTime::fromSecsSinceEpoch(save.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            .arg(name);
+    const QString note = QStringLiteral("Save %1 (%2) last changed %3.")
+                             .arg(*point + 1)
+                             .arg(QString::fromStdString(platform::localTimeText(save.time)))
+                             .arg(name);
     if (context_.saves.showSaveInHistory)
         context_.saves.showSaveInHistory(dialog_, *point, note);
     else

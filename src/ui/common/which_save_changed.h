@@ -44,6 +44,8 @@ protected:
 
 private:
     WhichSaveChanged(QDialog *dialog, const EditorContext &context, FieldTracer tracer);
+    // The answer for a field already traced (a field's menu traces it to offer the entry).
+    void answer(const std::optional<TracedField> &traced);
 
     QDialog *dialog_;
     EditorContext context_;
